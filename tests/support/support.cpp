@@ -1,0 +1,129 @@
+// Test fixtures: temporary prefixes and pseudo-terminals.
+#include "tests/support/support.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tidewire::test {
+
+TempPrefix::TempPrefix()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+    m_path = pattern;
+    if (const char* previous = std::getenv("TIDEWIRE_PREFIX")) {
+        m_hadPrevious = true;
+        m_previous = previous;
+    }
+    setenv("TIDEWIRE_PREFIX", m_path.c_str(), 1);
+}
+
+TempPrefix::~TempPrefix()
+{
+    if (m_hadPrevious)
+        setenv("TIDEWIRE_PREFIX", m_previous.c_str(), 1);
+    else
+        unsetenv("TIDEWIRE_PREFIX");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+Pty::Pty()
+{
+    char name[256] = {};
+    if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty: " + std::string(std::strerror(errno)));
+    m_slavePath = name;
+    termios raw {};
+    tcgetattr(m_slaveKeeper, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(m_slaveKeeper, TCSANOW, &raw);
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+}
+
+Pty::~Pty()
+{
+    hangUp();
+    if (m_slaveKeeper >= 0)
+        close(m_slaveKeeper);
+}
+
+void Pty::linkAs(const std::string& comName) const
+{
+    const char* prefix = std::getenv("TIDEWIRE_PREFIX");
+    if (!prefix)
+        throw std::runtime_error("linkAs needs TIDEWIRE_PREFIX");
+    const std::filesystem::path ports = std::filesystem::path(prefix) / "ports";
+    std::filesystem::create_directories(ports);
+    std::error_code ignored;
+    std::filesystem::remove(ports / comName, ignored);
+    std::filesystem::create_symlink(m_slavePath, ports / comName);
+}
+
+void Pty::deviceWrite(const std::string& data) const
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(m_master, data.data() + done, data.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p {m_master, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            throw std::runtime_error("pty write: " + std::string(std::strerror(errno)));
+        }
+    }
+}
+
+std::string Pty::deviceRead(std::size_t count, int timeoutMs) const
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p {m_master, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            break;
+    }
+    return got;
+}
+
+void Pty::hangUp()
+{
+    if (m_master >= 0) {
+        close(m_master);
+        m_master = -1;
+    }
+}
+
+static std::string buildDir()
+{
+    const char* dir = std::getenv("TIDEWIRE_BUILD_DIR");
+    return dir ? dir : TIDEWIRE_DEFAULT_BUILD_DIR;
+}
+
+std::string builtProgram(const std::string& name) { return buildDir() + "/bin/" + name; }
+std::string builtLibrary(const std::string& name) { return buildDir() + "/lib/" + name; }
+
+}  // namespace tidewire::test

@@ -1,0 +1,57 @@
+// Test fixtures shared by every test folder: a fresh prefix per test and pseudo-terminals linked
+// as COM ports in it. Real parts only: the pty is the kernel's, the prefix a real folder.
+#pragma once
+
+#include <string>
+
+namespace tidewire::test {
+
+// A fresh temporary prefix folder, exported as TIDEWIRE_PREFIX for the object's lifetime and
+// removed with everything in it afterwards.
+class TempPrefix {
+public:
+    TempPrefix();
+    ~TempPrefix();
+    TempPrefix(const TempPrefix&) = delete;
+    TempPrefix& operator=(const TempPrefix&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
+
+// A pseudo-terminal pair in raw mode. The device side (the "serial device") is the master, held
+// here; the slave's path is what a port opens. linkAs("COM1") makes it COM1 of the current prefix.
+class Pty {
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    int deviceFd() const { return m_master; }
+    const std::string& slavePath() const { return m_slavePath; }
+    void linkAs(const std::string& comName) const;
+
+    // Writes all of data to the device side.
+    void deviceWrite(const std::string& data) const;
+    // Reads from the device side until `count` bytes came or `timeoutMs` passed.
+    std::string deviceRead(std::size_t count, int timeoutMs = 2000) const;
+    // Closes the device side: the port sees a hang-up.
+    void hangUp();
+
+private:
+    int m_master = -1;
+    int m_slaveKeeper = -1;  // keeps the slave open so nothing is lost before the port opens
+    std::string m_slavePath;
+};
+
+// Absolute path of a built program or library: TIDEWIRE_BUILD_DIR/bin/<name> or /lib/<name>.
+std::string builtProgram(const std::string& name);
+std::string builtLibrary(const std::string& name);
+
+}  // namespace tidewire::test
