@@ -1,9 +1,10 @@
 // Message boxes: the default presenter is a modal QMessageBox on the GUI thread.
 #include "platform/framework/messagebox.h"
 
+#include "platform/framework/sentcalls.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QThread>
 #include <mutex>
 
@@ -62,10 +63,10 @@ int present(const MessageBoxRequest& request)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return presenter(request);
-    int answer = IDOK;
-    QMetaObject::invokeMethod(app, [&] { answer = presenter(request); },
-                              Qt::BlockingQueuedConnection);
-    return answer;
+    // Carried like a cross-thread SendMessage, so a GUI thread waiting in
+    // waitServicingSentMessages still shows the box.
+    return static_cast<int>(
+        sendCall(app, [&]() -> LRESULT { return presenter(request); }, IDOK));
 }
 
 }  // namespace
