@@ -2,6 +2,10 @@
 // and shared by every process of the prefix. The functions have the platform's shape and return
 // its error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ...). Names are matched
 // without regard to case and keep the case they were created with. Every change is one transaction.
+// Key paths use '\\'; a leading one is refused (ERROR_BADKEY). A null or empty value name is the
+// key's unnamed value. A hive locked by another process is waited for up to the busy time-out
+// ($TIDEWIRE_REG_BUSY_MS, default 5000 ms), then the call fails with ERROR_BUSY. A handle whose key
+// was deleted gives ERROR_KEY_DELETED. Each handle has its own connection to the hive.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -84,10 +88,25 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // Deletes a key with all its subkeys and values; a null subKey empties key itself.
 LONG RegDeleteTreeA(HKEY key, LPCSTR subKey);
 
-// Enumeration in name order. Sizes are in characters without the NUL on return, with it on entry.
+// Enumeration in name order. Sizes are in characters without the NUL on return, with it on entry;
+// a name or class too long for its buffer gives ERROR_MORE_DATA with the size set to its length
+// (without the NUL), and a too-small data buffer sets *dataSize to the size needed.
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                    LPSTR keyClass, LPDWORD classSize, void* lastWriteTime);
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
                    LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
+
+// Facts about a key; every pointer may be null. Lengths are in characters without the NUL.
+LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved,
+                      LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                      LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                      LPDWORD securityDescriptorSize, void* lastWriteTime);
+
+// A short text for a code the registry returns ("The registry key has been deleted."), or null
+// for a code it does not know.
+const char* tidewireRegErrorText(LONG code);
+// The calling thread's text for its last failed registry call, naming the hive file when the
+// hive was at fault ("/home/me/.local/share/tidewire/registry.db: file is not a database").
+const char* tidewireRegLastErrorText(void);
 
 }  // extern "C"
