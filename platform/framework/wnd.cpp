@@ -56,6 +56,44 @@ bool CWnd::KillTimer(UINT_PTR id)
     return true;
 }
 
+bool CWnd::Create(QWidget* parent, const QString& windowText, UINT childId, bool visible)
+{
+    if (m_created)
+        return false;
+    setParent(parent);
+    setWindowTitle(windowText);
+    m_childId = childId;
+    int result = -1;
+    tidewire::runReportingExceptions([&] { result = OnCreate(); });
+    if (result == -1)
+        return false;
+    m_created = true;
+    setVisible(visible);
+    return true;
+}
+
+bool CWnd::DestroyWindow()
+{
+    if (!m_created)
+        return false;
+    m_created = false;
+    tidewire::runReportingExceptions([&] { OnDestroy(); });
+    for (const auto& [id, qtId] : m_timers)
+        killTimer(qtId);
+    m_timers.clear();
+    hide();
+    return true;
+}
+
+int CWnd::OnCreate()
+{
+    return 0;
+}
+
+void CWnd::OnDestroy()
+{
+}
+
 void CWnd::OnTimer(UINT_PTR)
 {
 }

@@ -46,13 +46,25 @@ public:
     bool SetTimer(UINT_PTR id, UINT elapseMs);
     bool KillTimer(UINT_PTR id);
 
+    // Creation in the framework's order: parent, window text and child id are set, then OnCreate
+    // runs; -1 from it fails the creation. DestroyWindow runs OnDestroy once (owners call it before
+    // they delete the object, as virtual calls cannot run from the destructor) and stops timers.
+    bool Create(QWidget* parent, const QString& windowText, UINT childId, bool visible);
+    bool DestroyWindow();
+    bool IsCreated() const { return m_created; }
+    UINT GetDlgCtrlID() const { return m_childId; }
+
 protected:
+    virtual int OnCreate();
+    virtual void OnDestroy();
     virtual void OnTimer(UINT_PTR id);
     void timerEvent(QTimerEvent* event) override;
 
 private:
     std::map<UINT, MessageHandler> m_handlers;
     std::map<UINT_PTR, int> m_timers;  // window timer id -> Qt timer id
+    UINT m_childId = 0;
+    bool m_created = false;
 };
 
 // The id of the window message named `name`: the same name always gives the same id, ids are

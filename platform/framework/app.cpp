@@ -1,0 +1,86 @@
+// The application object and the multi-document template.
+#include "platform/framework/app.h"
+
+#include <QFileDialog>
+#include <QMdiArea>
+
+CMultiDocTemplate::CMultiDocTemplate(std::function<std::unique_ptr<CDocument>()> makeDocument,
+                                     std::function<CMDIChildWnd*()> makeFrame,
+                                     std::function<CView*()> makeView)
+    : m_makeDocument(std::move(makeDocument)), m_makeFrame(std::move(makeFrame)),
+      m_makeView(std::move(makeView))
+{
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(const QString* path, CMDIFrameWnd* mainFrame)
+{
+    if (!mainFrame)
+        return nullptr;
+    std::unique_ptr<CDocument> document = m_makeDocument();
+    if (!document || !(path ? document->OnOpenDocument(*path) : document->OnNewDocument()))
+        return nullptr;
+    CMDIChildWnd* frame = m_makeFrame();
+    CView* view = m_makeView();
+    view->setDocument(document.get());
+    if (!view->Create(frame, QString(), 59648 /* first pane */, true)) {
+        delete view;
+        delete frame;
+        return nullptr;
+    }
+    CDocument* opened = document.get();
+    frame->attach(std::move(document), view);
+    mainFrame->addChildFrame(frame);
+    frame->show();
+    view->OnInitialUpdate();
+    return opened;
+}
+
+CWinApp::CWinApp()
+{
+    bindCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    bindCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    bindCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+CWinApp::~CWinApp()
+{
+    destroyMainFrame();
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CMultiDocTemplate> docTemplate)
+{
+    m_template = std::move(docTemplate);
+}
+
+void CWinApp::setMainFrame(std::unique_ptr<CMDIFrameWnd> frame)
+{
+    m_mainFrame = std::move(frame);
+}
+
+void CWinApp::OnFileNew()
+{
+    if (m_template)
+        m_template->OpenDocumentFile(nullptr, m_mainFrame.get());
+}
+
+void CWinApp::OnFileOpen()
+{
+    if (!m_template)
+        return;
+    const QString path = QFileDialog::getOpenFileName(m_mainFrame.get());
+    if (!path.isEmpty())
+        m_template->OpenDocumentFile(&path, m_mainFrame.get());
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_mainFrame)
+        m_mainFrame->close();
+}
+
+void CWinApp::destroyMainFrame()
+{
+    if (m_mainFrame && m_mainFrame->mdiArea()->subWindowList().size() > 0)
+        m_mainFrame->close();
+    m_mainFrame.reset();
+}

@@ -1,0 +1,36 @@
+// Documents and views: a document holds a program's data and title; a view is the window that
+// shows it and, first in the command route, takes the commands of its frame.
+#pragma once
+
+#include "platform/framework/cmdtarget.h"
+#include "platform/framework/wnd.h"
+
+#include <QString>
+
+class CDocument : public CCmdTarget {
+public:
+    // A new document, or one opened from `path`; false fails the new or open command.
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const QString& path);
+
+    void SetTitle(const QString& title) { m_title = title; }
+    const QString& GetTitle() const { return m_title; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
+
+private:
+    QString m_title;
+    bool m_modified = false;
+};
+
+class CView : public CWnd {
+public:
+    CDocument* GetDocument() const { return m_document; }
+    void setDocument(CDocument* document) { m_document = document; }
+
+    // Runs once after the view, its document and its frame are complete and shown.
+    virtual void OnInitialUpdate();
+
+private:
+    CDocument* m_document = nullptr;  // not owned
+};

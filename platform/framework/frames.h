@@ -1,0 +1,87 @@
+// Frame windows: the multi-document main frame (a QMainWindow around a QMdiArea) and its child
+// frames, each holding one view of one document. The main frame routes every command of its menus
+// and toolbars through active view, document, child frame, main frame, application, and runs the
+// update handlers before a menu opens and on a short idle timer for toolbar buttons.
+#pragma once
+
+#include "platform/framework/cmdtarget.h"
+#include "platform/framework/docview.h"
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <memory>
+
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// Standard command numbers of the framework.
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_VIEW_TOOLBAR = 59392;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+
+class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // Takes the document and the view (created, not yet shown) as this frame's own.
+    void attach(std::unique_ptr<CDocument> document, CView* view);
+    CView* GetActiveView() const { return m_view; }
+    CDocument* GetActiveDocument() const { return m_document.get(); }
+
+    // Closes the frame for good, whatever OnCloseRequest says: destroys the view's window (its
+    // OnDestroy runs), then the view and the document. The object deletes itself.
+    void destroyFrame();
+
+protected:
+    // A user's close request; false ignores it.
+    virtual bool OnCloseRequest();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<CDocument> m_document;
+    CView* m_view = nullptr;  // a Qt child of this frame
+    bool m_destroying = false;
+};
+
+class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    // `application` is the last command target of the route (may be null).
+    explicit CMDIFrameWnd(CCmdTarget* application);
+    ~CMDIFrameWnd() override;
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    CMDIChildWnd* MDIGetActive() const;
+    void addChildFrame(CMDIChildWnd* child);
+
+    // Routes command `id` as if its menu item was chosen. Returns true when a target took it.
+    bool routeCommand(UINT id);
+    // Runs the update handlers of every command action among `actions`.
+    void updateCommandActions(const QList<QAction*>& actions);
+
+    // Wires a menu / toolbar: their command actions route through this frame; menus update before
+    // they open, toolbars on the idle timer.
+    void addCommandMenu(QMenu* menu);
+    void addCommandToolBar(QToolBar* toolBar);
+
+protected:
+    // Closing the main frame destroys every child frame first (views, documents), then the frame.
+    void closeEvent(QCloseEvent* event) override;
+    void updateTitle();
+
+private:
+    void wireAction(QAction* action);
+
+    CCmdTarget* m_application;
+    QMdiArea* m_mdiArea;
+    QTimer m_idleUpdate;
+    QList<QToolBar*> m_toolBars;
+};

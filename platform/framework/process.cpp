@@ -1,0 +1,73 @@
+// Signals and limits of the process.
+#include "platform/framework/process.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace tidewire {
+namespace {
+
+sigset_t terminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+}  // namespace
+
+void blockTerminationSignals()
+{
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ignoreBrokenPipe()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+TerminationNotifier::TerminationNotifier(std::function<void(int)> onSignal)
+    : m_onSignal(std::move(onSignal))
+{
+    const sigset_t set = terminationSet();
+    m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readSignals(); });
+}
+
+TerminationNotifier::~TerminationNotifier()
+{
+    m_notifier.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TerminationNotifier::readSignals()
+{
+    signalfd_siginfo info{};
+    while (::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+        m_onSignal(static_cast<int>(info.ssi_signo));
+}
+
+}  // namespace tidewire

@@ -1,0 +1,25 @@
+// Seams through which end-to-end tests drive a real program without a user, each off unless its
+// environment variable is set:
+//   TIDEWIRE_TEST_BOXES=1        message boxes are printed to stderr ("tidewire-box: " + text, its
+//                                line breaks as "\n") and answered with their first button;
+//   TIDEWIRE_TEST_DIALOGS=a,b,.. each time a modal dialog shows (or stays open after an answer),
+//                                the next answer is given: "ok" presses its default button,
+//                                "cancel" rejects it; with the list used up every dialog is
+//                                cancelled. Each answer is printed ("tidewire-dialog: " title answer);
+//   TIDEWIRE_TEST_COMMANDS=FIFO  each line read from the named FIFO is a command number, routed as
+//                                if its menu item was chosen ("tidewire-command: " number).
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+#include <functional>
+
+class QObject;
+
+namespace tidewire {
+
+// Installs the seams whose variables are set. `routeCommand` takes a command number; the seams
+// live as long as `owner`.
+void installTestSeams(QObject* owner, std::function<bool(UINT)> routeCommand);
+
+}  // namespace tidewire
