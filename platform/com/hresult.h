@@ -1,0 +1,77 @@
+// Result codes of the component object model: the HRESULT layout, the platform's values for the
+// codes the runtime, automation and the registry produce, and the SUCCEEDED/FAILED tests.
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+using SCODE = HRESULT;
+
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#define HRESULT_CODE(hr) ((hr) & 0xFFFF)
+#define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1FFF)
+#define SEVERITY_SUCCESS 0
+#define SEVERITY_ERROR 1
+#define FACILITY_NULL 0
+#define FACILITY_DISPATCH 2
+#define FACILITY_ITF 4
+#define FACILITY_WIN32 7
+#define MAKE_HRESULT(sev, fac, code) \
+    ((HRESULT)(((std::uint32_t)(sev) << 31) | ((std::uint32_t)(fac) << 16) | ((std::uint32_t)(code))))
+
+// A Win32 error code (registry results, loader failures) as an HRESULT; 0 stays S_OK.
+inline constexpr HRESULT HRESULT_FROM_WIN32(LONG error)
+{
+    return error <= 0 ? (HRESULT)error
+                      : (HRESULT)(((std::uint32_t)error & 0xFFFFu) | (FACILITY_WIN32 << 16) | 0x80000000u);
+}
+
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define NOERROR S_OK
+
+#define E_UNEXPECTED ((HRESULT)0x8000FFFFu)
+#define E_NOTIMPL ((HRESULT)0x80004001u)
+#define E_NOINTERFACE ((HRESULT)0x80004002u)
+#define E_POINTER ((HRESULT)0x80004003u)
+#define E_ABORT ((HRESULT)0x80004004u)
+#define E_FAIL ((HRESULT)0x80004005u)
+#define E_ACCESSDENIED ((HRESULT)0x80070005u)
+#define E_HANDLE ((HRESULT)0x80070006u)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
+#define E_INVALIDARG ((HRESULT)0x80070057u)
+
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110u)
+#define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111u)
+#define REGDB_E_READREGDB ((HRESULT)0x80040150u)
+#define REGDB_E_WRITEREGDB ((HRESULT)0x80040151u)
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154u)
+#define REGDB_E_IIDNOTREG ((HRESULT)0x80040155u)
+#define CO_E_NOTINITIALIZED ((HRESULT)0x800401F0u)
+#define CO_E_CLASSSTRING ((HRESULT)0x800401F3u)
+#define CO_E_DLLNOTFOUND ((HRESULT)0x800401F8u)
+#define CO_E_ERRORINDLL ((HRESULT)0x800401F9u)
+#define RPC_E_CHANGED_MODE ((HRESULT)0x80010106u)
+#define SELFREG_E_TYPELIB ((HRESULT)0x80040200u)
+#define SELFREG_E_CLASS ((HRESULT)0x80040201u)
+#define TYPE_E_REGISTRYACCESS ((HRESULT)0x8002801Cu)
+#define TYPE_E_LIBNOTREGISTERED ((HRESULT)0x8002801Du)
+
+#define DISP_E_UNKNOWNINTERFACE ((HRESULT)0x80020001u)
+#define DISP_E_MEMBERNOTFOUND ((HRESULT)0x80020003u)
+#define DISP_E_PARAMNOTFOUND ((HRESULT)0x80020004u)
+#define DISP_E_TYPEMISMATCH ((HRESULT)0x80020005u)
+#define DISP_E_UNKNOWNNAME ((HRESULT)0x80020006u)
+#define DISP_E_NONAMEDARGS ((HRESULT)0x80020007u)
+#define DISP_E_BADVARTYPE ((HRESULT)0x80020008u)
+#define DISP_E_EXCEPTION ((HRESULT)0x80020009u)
+#define DISP_E_OVERFLOW ((HRESULT)0x8002000Au)
+#define DISP_E_BADINDEX ((HRESULT)0x8002000Bu)
+#define DISP_E_ARRAYISLOCKED ((HRESULT)0x8002000Du)
+#define DISP_E_BADPARAMCOUNT ((HRESULT)0x8002000Eu)
+#define DISP_E_PARAMNOTOPTIONAL ((HRESULT)0x8002000Fu)
+
+// Loader failures, as CoCreateInstance reports them (Win32 codes in an HRESULT).
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_BAD_EXE_FORMAT 193L
