@@ -1,0 +1,245 @@
+// The serial port file over the tty device: open steps, time-outs through poll, error state.
+#include "server/serial/serialportfile.h"
+
+#include "server/serial/serialcommconfig.h"
+#include "server/serial/serialcommexception.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <utility>
+
+namespace {
+
+long long nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isHangUpError(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+}  // namespace
+
+int ClassifyCommErrors(DWORD flags)
+{
+    static constexpr struct {
+        DWORD flag;
+        int code;
+    } order[] = {
+        {CE_RXPARITY, COXSerialCommException::parityError},
+        {CE_OVERRUN, COXSerialCommException::overrunError},
+        {CE_FRAME, COXSerialCommException::frameError},
+        {CE_BREAK, COXSerialCommException::breakDetect},
+        {CE_IOE, COXSerialCommException::ioError},
+        {CE_MODE, COXSerialCommException::modeError},
+        {CE_RXOVER, COXSerialCommException::rxQueueOverflow},
+        {CE_TXFULL, COXSerialCommException::txQueueFull},
+    };
+    for (const auto& entry : order)
+        if (flags & entry.flag)
+            return entry.code;
+    return COXSerialCommException::noError;
+}
+
+CSerialPortFile::~CSerialPortFile()
+{
+    Close();
+}
+
+bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommException* exception)
+{
+    if (exception) {
+        exception->m_nSerialCode = COXSerialCommException::noError;
+        exception->m_strFileName = config.PortName();
+    }
+    Close();
+    const auto refuse = [exception] {
+        if (exception)
+            exception->m_nSerialCode = COXSerialCommException::notAvailable;
+        return false;
+    };
+    if (!config.IsPortAvailable() || m_device.open(config.DevicePath()) != 0)
+        return refuse();
+
+    // Queue sizes and the handshakes below have no Linux counterpart: recorded only.
+    const bool hardware = config.m_nFlowControl == 1;
+    m_driver = {config.m_nReceiveQueueSize, config.m_nTransmitQueueSize, 1,
+                config.m_nReceiveQueueSize / 2, hardware, hardware, hardware};
+    // A refusal leaves the line as it was, and the port open.
+    (void)m_device.applyLineSettings(config.lineSettings());
+    {
+        std::lock_guard lock(m_errorLock);
+        m_counters = {};
+        m_device.readCounters(m_counters);
+        m_pendingFlags = 0;
+        m_hungUp = false;
+    }
+    m_readTimeout = config.m_nReadTimeout;
+    m_writeTimeout = config.m_nWriteTimeout;
+    PurgeReceive();
+    PurgeTransmit();
+    m_fileName = config.PortName();
+    return true;
+}
+
+void CSerialPortFile::Close()
+{
+    m_device.close(true);
+}
+
+int CSerialPortFile::remaining(long long deadlineMs) const
+{
+    const long long left = deadlineMs - nowMs();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+UINT CSerialPortFile::Read(void* buffer, UINT count)
+{
+    if (!IsOpen() || count == 0)
+        return 0;
+    // Total: 1 ms per byte plus the read time-out; between bytes: the read time-out.
+    const long long totalDeadline = nowMs() + count + m_readTimeout;
+    long long intervalDeadline = totalDeadline;
+    UINT got = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (got < count) {
+        const ssize_t n = m_device.readSome(bytes + got, count - got);
+        if (n > 0) {
+            got += static_cast<UINT>(n);
+            intervalDeadline = nowMs() + m_readTimeout;
+            continue;
+        }
+        const int error = n == 0 ? EIO : errno;  // end of file on a tty: the line hung up
+        if (error == EINTR)
+            continue;
+        if (error != EAGAIN) {
+            if (isHangUpError(error))
+                noteHangUp();
+            raise(QStringLiteral("Reading from the port failed: %1.")
+                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+        }
+        const int wait = remaining(std::min(totalDeadline, intervalDeadline));
+        if (wait == 0)
+            break;
+        m_device.waitFor(POLLIN, wait);
+    }
+    return got;
+}
+
+void CSerialPortFile::Write(const void* buffer, UINT count)
+{
+    if (!IsOpen() || count == 0)
+        return;
+    const long long deadline = nowMs() + count + m_writeTimeout;
+    UINT done = 0;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (done < count) {
+        const ssize_t n = m_device.writeSome(bytes + done, count - done);
+        if (n > 0) {
+            done += static_cast<UINT>(n);
+            continue;
+        }
+        const int error = n == 0 ? EAGAIN : errno;
+        if (error == EINTR)
+            continue;
+        if (error != EAGAIN) {
+            if (isHangUpError(error))
+                noteHangUp();
+            raise(QStringLiteral("Writing to the port failed after %1 of %2 bytes: %3.")
+                      .arg(done).arg(count).arg(QString::fromLocal8Bit(std::strerror(error))));
+        }
+        const int wait = remaining(deadline);
+        if (wait == 0)
+            raise(QStringLiteral("Writing to the port timed out after %1 of %2 bytes.")
+                      .arg(done).arg(count));
+        m_device.waitFor(POLLOUT, wait);
+    }
+}
+
+DWORD CSerialPortFile::BytesWaiting()
+{
+    if (!IsOpen())
+        return 0;
+    if (const int code = classifyErrorState(); code != COXSerialCommException::noError)
+        throw COXSerialCommException(code, m_fileName);
+    const int queued = m_device.inputQueued();
+    return queued > 0 ? static_cast<DWORD>(queued) : 0;
+}
+
+void CSerialPortFile::PurgeReceive()
+{
+    m_device.purge(true, false);
+}
+
+void CSerialPortFile::PurgeTransmit()
+{
+    m_device.purge(false, true);
+}
+
+void CSerialPortFile::SetDtr(bool on)
+{
+    m_device.setDtr(on);
+}
+
+void CSerialPortFile::SetRts(bool on)
+{
+    m_device.setRts(on);
+}
+
+bool CSerialPortFile::GetEventMask(DWORD& mask) const
+{
+    if (!IsOpen())
+        return false;
+    mask = m_eventMask;
+    return true;
+}
+
+bool CSerialPortFile::SetEventMask(DWORD mask)
+{
+    if (!IsOpen())
+        return false;
+    m_eventMask = mask;
+    return true;
+}
+
+int CSerialPortFile::classifyErrorState()
+{
+    std::lock_guard lock(m_errorLock);
+    DWORD flags = std::exchange(m_pendingFlags, 0);
+    tidewire::LineCounters now;
+    if (m_device.readCounters(now)) {
+        if (now.parity != m_counters.parity) flags |= CE_RXPARITY;
+        if (now.overrun != m_counters.overrun) flags |= CE_OVERRUN;
+        if (now.frame != m_counters.frame) flags |= CE_FRAME;
+        if (now.brk != m_counters.brk) flags |= CE_BREAK;
+        if (now.bufOverrun != m_counters.bufOverrun) flags |= CE_RXOVER;
+        m_counters = now;
+    }
+    // A hang-up persists; it is reported once, as the device I/O error.
+    if (!m_hungUp && m_device.hungUp()) {
+        m_hungUp = true;
+        flags |= CE_IOE;
+    }
+    return ClassifyCommErrors(flags);
+}
+
+void CSerialPortFile::noteHangUp()
+{
+    std::lock_guard lock(m_errorLock);
+    if (!m_hungUp) {
+        m_hungUp = true;
+        m_pendingFlags |= CE_IOE;
+    }
+}
+
+void CSerialPortFile::raise(const QString& failure)
+{
+    const int code = classifyErrorState();
+    throw COXSerialCommException(code, m_fileName, code == 0 ? failure : QString());
+}

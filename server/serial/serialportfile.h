@@ -1,0 +1,104 @@
+// The serial port file: one COM port opened with a configuration's line settings, read and written
+// with interval/total time-outs, its error state read and cleared as serial error codes. Every
+// operation on a closed port file does nothing and returns 0. Failures are thrown as
+// COXSerialCommException carrying the port name.
+//
+// Shared by the GUI thread and the reader thread, which calls BytesWaiting (and pollHandle) only;
+// the error state is read and cleared under a lock, as the driver does it in one step.
+#pragma once
+
+#include "platform/base/wintypes.h"
+#include "server/serial/ttydevice.h"
+
+#include <QString>
+#include <mutex>
+
+class COXSerialCommConfig;
+class COXSerialCommException;
+
+// The error flags of a port's error state (the platform's values).
+enum : DWORD {
+    CE_RXOVER = 0x0001,
+    CE_OVERRUN = 0x0002,
+    CE_RXPARITY = 0x0004,
+    CE_FRAME = 0x0008,
+    CE_BREAK = 0x0010,
+    CE_TXFULL = 0x0100,
+    CE_IOE = 0x0400,
+    CE_MODE = 0x8000,
+};
+
+// The receive-character event of the event mask.
+enum : DWORD { EV_RXCHAR = 0x0001 };
+
+// The serial error code of an error state: the first flag that applies in the order parity,
+// overrun, frame, break, I/O, mode, receive overflow, transmit full; 0 for none or any other.
+int ClassifyCommErrors(DWORD flags);
+
+class CSerialPortFile {
+public:
+    // What the port was opened with that Linux keeps no setting for: recorded, not applied.
+    struct DriverSettings {
+        DWORD receiveQueue = 0;
+        DWORD transmitQueue = 0;
+        DWORD xonLimit = 0;
+        DWORD xoffLimit = 0;
+        bool dsrOutputFlow = false;  // flow control 1; Linux has CTS flow only
+        bool dtrHandshake = false;   // flow control 1; Linux has no DTR handshake
+        bool dsrSensitivity = false;
+    };
+
+    CSerialPortFile() = default;
+    ~CSerialPortFile();
+    CSerialPortFile(const CSerialPortFile&) = delete;
+    CSerialPortFile& operator=(const CSerialPortFile&) = delete;
+
+    // Opens the configuration's port with its line settings (closing this one first). The
+    // exception object, if given, gets the port name and code 0, and code 1 when it fails.
+    bool Open(const COXSerialCommConfig& config, COXSerialCommException* exception = nullptr);
+    // Purges both directions and closes.
+    void Close();
+    bool IsOpen() const { return m_device.isOpen(); }
+
+    // Reads up to `count` bytes within the read time-outs; fewer when they expire.
+    UINT Read(void* buffer, UINT count);
+    // Writes all `count` bytes within the write time-out, or throws.
+    void Write(const void* buffer, UINT count);
+    // The received bytes waiting; reads and clears the error state, throwing its code if not 0.
+    DWORD BytesWaiting();
+
+    void PurgeReceive();
+    void PurgeTransmit();
+    void SetDtr(bool on);
+    void SetRts(bool on);
+
+    // The event mask is kept here (Linux signals arrivals through poll); false while closed.
+    bool GetEventMask(DWORD& mask) const;
+    bool SetEventMask(DWORD mask);
+
+    QString GetFileName() const { return m_fileName; }
+    // The descriptor that becomes readable when bytes arrive; -1 while closed.
+    int pollHandle() const { return m_device.fd(); }
+    // True when open on the device that `devicePath` names.
+    bool Holds(const std::string& devicePath) const { return m_device.holds(devicePath); }
+    const DriverSettings& driverSettings() const { return m_driver; }
+
+private:
+    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
+    int classifyErrorState();
+    void noteHangUp();
+    [[noreturn]] void raise(const QString& failure);
+    int remaining(long long deadlineMs) const;
+
+    tidewire::TtyDevice m_device;
+    QString m_fileName;
+    DriverSettings m_driver;
+    DWORD m_eventMask = 0;
+    DWORD m_readTimeout = 0;
+    DWORD m_writeTimeout = 0;
+
+    std::mutex m_errorLock;  // guards the three below
+    tidewire::LineCounters m_counters;
+    DWORD m_pendingFlags = 0;
+    bool m_hungUp = false;
+};

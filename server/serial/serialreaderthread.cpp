@@ -1,0 +1,151 @@
+// The reader thread's loop, and the owner that starts it and stops it without deadlock.
+#include "server/serial/serialreaderthread.h"
+
+#include "platform/framework/messagebox.h"
+#include "server/serial/serialcommexception.h"
+#include "server/serial/serialportfile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// One pass of the reader: hand an arrival over, or show the serial error it raised.
+void handOver(const SerialReaderParams& block)
+{
+    try {
+        if (block.m_pPortFile->BytesWaiting() > 0)
+            SendMessage(block.m_hWnd, block.m_nMessage, 0, 0);
+    } catch (const COXSerialCommException& e) {
+        e.ReportError(MB_OK | MB_ICONERROR);
+    }
+}
+
+// Reading an eventfd returns its count and resets it: the auto-reset of the stop event.
+void consume(int event)
+{
+    std::uint64_t count = 0;
+    while (::read(event, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+int SerialReaderThread(SerialReaderParams* params)
+{
+    if (!params || !params->m_pPortFile) {
+        delete params;
+        return -1;
+    }
+    const std::unique_ptr<SerialReaderParams> block(params);
+    const int port = block->m_pPortFile->pollHandle();
+    bool portGone = port < 0;
+    for (;;) {
+        pollfd fds[2] = {{block->m_hStopEvent, POLLIN, 0}, {portGone ? -1 : port, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        // The stop comes first: after it the port may be closed, or reopened for another reader.
+        if (fds[0].revents != 0) {
+            consume(block->m_hStopEvent);
+            return 0;
+        }
+        const short seen = fds[1].revents;
+        if (seen & POLLNVAL) {
+            portGone = true;
+            continue;
+        }
+        if (seen != 0)
+            handOver(*block);
+        // A hung-up line stays readable for ever; it was reported once, now only the stop counts.
+        if (seen & (POLLHUP | POLLERR))
+            portGone = true;
+    }
+}
+
+struct SerialReader::Shared {
+    Shared() : stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Shared()
+    {
+        if (stopEvent >= 0)
+            ::close(stopEvent);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    const int stopEvent;
+    std::atomic<bool> finished {true};
+};
+
+SerialReader::SerialReader() : m_shared(std::make_shared<Shared>())
+{
+}
+
+SerialReader::~SerialReader()
+{
+    stop();
+    if (!m_thread.joinable())
+        return;
+    // Still blocked in its error box: it holds the shared stop event and ends by itself,
+    // without touching the port again.
+    if (m_shared->finished.load())
+        m_thread.join();
+    else
+        m_thread.detach();
+}
+
+int SerialReader::stopEvent() const
+{
+    return m_shared->stopEvent;
+}
+
+bool SerialReader::start(SerialReaderParams* params)
+{
+    std::unique_ptr<SerialReaderParams> block(params);
+    if (!block || m_shared->stopEvent < 0)
+        return false;
+    if (m_thread.joinable()) {
+        if (!m_shared->finished.load())
+            return false;  // the previous reader has not ended: never two
+        m_thread.join();
+    }
+    consume(m_shared->stopEvent);  // a stop meant for a reader that had already ended
+    m_shared->finished.store(false);
+    try {
+        m_thread = std::thread([shared = m_shared, raw = block.get()] {
+            SerialReaderThread(raw);
+            shared->finished.store(true);
+        });
+    } catch (const std::system_error&) {
+        m_shared->finished.store(true);
+        return false;
+    }
+    block.release();  // the thread owns it now
+    return true;
+}
+
+bool SerialReader::stop(int timeoutMs)
+{
+    if (!m_thread.joinable())
+        return true;
+    const std::uint64_t one = 1;
+    while (::write(m_shared->stopEvent, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    const bool ended =
+        waitServicingSentMessages([this] { return m_shared->finished.load(); }, timeoutMs);
+    if (ended)
+        m_thread.join();
+    return ended;
+}
+
+bool SerialReader::running() const
+{
+    return m_thread.joinable() && !m_shared->finished.load();
+}

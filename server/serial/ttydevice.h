@@ -1,0 +1,82 @@
+// The Linux tty beneath a serial port: an exclusive, non-blocking descriptor with the line settings
+// (termios2, any rate), the error counters, the modem lines, queue counts and purges. The one
+// place of the serial layer that speaks termios; results are values (0 or an errno), no throws.
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace tidewire {
+
+// The line settings a port is opened with. Codes as the port configuration keeps them: parity
+// 0 none, 1 odd, 2 even, 3 mark, 4 space; stop bits 0 one, 1 one and a half, 2 two; flow 0 none,
+// 1 hardware, 2 XON/XOFF.
+struct LineSettings {
+    DWORD baudRate = 9600;
+    BYTE dataBits = 8;
+    BYTE parity = 0;
+    BYTE stopBits = 0;
+    DWORD flowControl = 0;
+};
+
+// The driver's cumulative error counts; compared with an earlier reading they give the flags.
+struct LineCounters {
+    int frame = 0;
+    int overrun = 0;
+    int parity = 0;
+    int brk = 0;
+    int bufOverrun = 0;
+};
+
+class TtyDevice {
+public:
+    TtyDevice() = default;
+    ~TtyDevice() { close(); }
+    TtyDevice(const TtyDevice&) = delete;
+    TtyDevice& operator=(const TtyDevice&) = delete;
+
+    // Opens `path` read-write, no controlling tty, non-blocking, held exclusively (TIOCEXCL and
+    // flock). 0, or the errno: EBUSY when another holder has it, ENOTTY when it is no tty.
+    int open(const std::string& path);
+    // Closes; `purge` discards pending data in both directions first. Nothing when closed.
+    void close(bool purge = true);
+
+    bool isOpen() const { return fd() >= 0; }
+    // The descriptor to poll; -1 while closed. Read once by the reader thread, hence atomic.
+    int fd() const { return m_fd.load(std::memory_order_acquire); }
+
+    // Raw 8-bit line with the given settings, 0x00 kept, parity checked, no translation. 0, or
+    // EINVAL when the line can't take them (the line then keeps its previous settings).
+    int applyLineSettings(const LineSettings& settings) const;
+
+    // False when the device keeps no counters (a pseudo-terminal).
+    bool readCounters(LineCounters& counters) const;
+    // True when the device reports a hang-up or error condition (the other side is gone).
+    bool hungUp() const;
+
+    // Bytes in the receive queue, or -1 with errno set.
+    int inputQueued() const;
+    // One non-blocking read or write: the count, 0 at end of file, -1 with errno set.
+    ssize_t readSome(void* buffer, std::size_t count) const;
+    ssize_t writeSome(const void* buffer, std::size_t count) const;
+    // Waits up to `timeoutMs` for the device to become readable (or writable): poll's revents, 0
+    // when the time ran out.
+    short waitFor(short events, int timeoutMs) const;
+
+    void purge(bool input, bool output) const;
+    // Raises or lowers DTR or RTS. A device without modem lines (a pseudo-terminal) ignores it.
+    void setDtr(bool on) const;
+    void setRts(bool on) const;
+
+    // True when `path` names the very device this descriptor holds.
+    bool holds(const std::string& path) const;
+
+private:
+    std::atomic<int> m_fd {-1};
+};
+
+}  // namespace tidewire
