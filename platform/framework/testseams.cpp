@@ -4,6 +4,7 @@
 #include "platform/framework/messagebox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,18 +67,39 @@ private:
             return;
         const QString next = m_answers.isEmpty() ? QStringLiteral("cancel") : m_answers.takeFirst();
         printLine(QStringLiteral("tidewire-dialog: ") + dialog->windowTitle() + QLatin1Char(' ') + next);
-        if (next != QLatin1String("ok")) {
-            dialog->reject();
-            return;
-        }
-        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-            if (button->isDefault()) {
-                button->click();
-                break;
+        for (const QString& step : next.split(QLatin1Char('+'))) {
+            if (step.startsWith(QLatin1String("pick:"))) {
+                pick(dialog, step.mid(5));
+            } else if (step == QLatin1String("ok")) {
+                pressDefault(dialog);
+            } else {
+                dialog->reject();
+                return;
             }
         }
         if (dialog->isVisible())  // the dialog refused the answer and stays open
             scheduleAnswer(dialog);
+    }
+
+    static void pick(QDialog* dialog, const QString& text)
+    {
+        for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
+            const int index = list->findText(text);
+            if (index >= 0) {
+                list->setCurrentIndex(index);
+                return;
+            }
+        }
+    }
+
+    static void pressDefault(QDialog* dialog)
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
+                button->click();
+                return;
+            }
+        }
     }
 
     QStringList m_answers;

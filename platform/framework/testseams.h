@@ -3,9 +3,11 @@
 //   TIDEWIRE_TEST_BOXES=1        message boxes are printed to stderr ("tidewire-box: " + text, its
 //                                line breaks as "\n") and answered with their first button;
 //   TIDEWIRE_TEST_DIALOGS=a,b,.. each time a modal dialog shows (or stays open after an answer),
-//                                the next answer is given: "ok" presses its default button,
-//                                "cancel" rejects it; with the list used up every dialog is
-//                                cancelled. Each answer is printed ("tidewire-dialog: " title answer);
+//                                the next answer is given. An answer is steps joined by "+":
+//                                "pick:TEXT" selects the entry TEXT in the dialog's drop-down list
+//                                that has it, "ok" presses the default button, "cancel" rejects
+//                                the dialog. With the list used up every dialog is cancelled.
+//                                Each answer is printed ("tidewire-dialog: " title answer);
 //   TIDEWIRE_TEST_COMMANDS=FIFO  each line read from the named FIFO is a command number, routed as
 //                                if its menu item was chosen ("tidewire-command: " number).
 #pragma once

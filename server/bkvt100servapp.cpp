@@ -1,0 +1,28 @@
+// Server start-up: document template, application name, main frame, first document.
+#include "server/bkvt100servapp.h"
+
+#include "platform/framework/messagebox.h"
+#include "platform/framework/strings.h"
+#include "server/bkvt100servdoc.h"
+#include "server/bkvt100servview.h"
+#include "server/childfrm.h"
+#include "server/mainfrm.h"
+#include "server/serverstrings.h"
+
+bool CBKVT100ServApp::InitInstance()
+{
+    AddDocTemplate(std::make_unique<CMultiDocTemplate>(
+        [] { return std::make_unique<CBKVT100ServDoc>(); }, [] { return new CChildFrame; },
+        [] { return new CBKVT100ServView; }));
+    tidewire::setAppName(tidewire::loadString(IDR_MAINFRAME));
+    auto frame = std::make_unique<CMainFrame>(this);
+    if (!frame->LoadFrame())
+        return false;
+    setMainFrame(std::move(frame));
+    mainFrame()->show();
+    // No command-line arguments: a new "Server" document, whose view starts the engine.
+    OnFileNew();
+    if (!mainFrame()->MDIGetActive())
+        return false;
+    return true;
+}

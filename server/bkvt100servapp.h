@@ -1,0 +1,10 @@
+// CBKVT100ServApp: the server's application object. Its start-up names the program "Tidewire"
+// (every box's caption), builds the main frame and opens the one "Server" document.
+#pragma once
+
+#include "platform/framework/app.h"
+
+class CBKVT100ServApp : public CWinApp {
+public:
+    bool InitInstance() override;
+};

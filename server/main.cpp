@@ -1,0 +1,29 @@
+// BKVT100Serv: the relay server program.
+#include "platform/framework/process.h"
+#include "platform/framework/testseams.h"
+#include "server/bkvt100servapp.h"
+#include "server/servermessages.h"
+#include "server/serverstrings.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Before any thread exists, so every thread inherits the blocked SIGTERM and SIGINT.
+    tidewire::blockTerminationSignals();
+    tidewire::ignoreBrokenPipe();
+    tidewire::raiseOpenFileLimit();
+    serverMessages();  // registered when the program loads, before the application object runs
+
+    QApplication qtApp(argc, argv);
+    addServerStrings();
+    CBKVT100ServApp app;
+    // A logout or a service manager's stop closes the main frame as the exit command does.
+    tidewire::TerminationNotifier termination([&app](int) { app.OnAppExit(); });
+    tidewire::installTestSeams(&qtApp, [&app](UINT id) {
+        return app.mainFrame() && app.mainFrame()->routeCommand(id);
+    });
+    if (!app.InitInstance())
+        return 1;
+    return QApplication::exec();
+}

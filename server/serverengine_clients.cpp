@@ -1,0 +1,127 @@
+// The engine window's side of the clients: accepting, the two byte streams, delivery of each
+// serial chunk with its per-client queue, the 250 ms flush and closing.
+#include "server/serverenginewnd.h"
+
+#include <algorithm>
+#include <ctime>
+#include <new>
+
+LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
+{
+    if (!m_bStarted || !m_pListeningSocket)
+        return -1;
+    std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
+    if (!client)
+        return -1;
+    if (!m_pListeningSocket->Accept(*client) || !client->AllocateBuffers())
+        return -1;  // the client object goes, closing any connection it got
+    const int noDelay = 1;
+    client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
+    client->m_connectionTime = std::time(nullptr);
+    m_clients.push_back(std::move(client));
+    return 0;
+}
+
+LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
+{
+    auto* client = reinterpret_cast<CClientSocket*>(lParam);
+    if (!client)
+        return -1;
+    CRingBuffer* received = client->GetReceiveBuffer();
+    if (!received)
+        return 0;
+    if (!m_pPortFile)
+        return -1;
+    while (received->HasData()) {
+        const BYTE* block = nullptr;
+        DWORD length = 0;
+        received->GetReadBlock(block, length);
+        // A short write throws; the block then stays queued for this client's next data.
+        m_pPortFile->Write(block, length);
+        received->Consume(block, length);
+    }
+    return 0;
+}
+
+LRESULT CServerEngineWnd::OnClientClose(WPARAM, LPARAM lParam)
+{
+    auto* client = reinterpret_cast<CClientSocket*>(lParam);
+    if (!client)
+        return -1;
+    CloseClient(client);
+    return 0;
+}
+
+void CServerEngineWnd::CloseClient(CClientSocket* client)
+{
+    const auto found = std::find_if(m_clients.begin(), m_clients.end(),
+                                    [client](const auto& entry) { return entry.get() == client; });
+    if (found == m_clients.end())
+        return;
+    (*found)->Close();
+    m_clients.erase(found);
+}
+
+bool CServerEngineWnd::isDropped(const CClientSocket* client) const
+{
+    return std::find(m_dropList.begin(), m_dropList.end(), client) != m_dropList.end();
+}
+
+// Sends queued bytes until the queue is empty (true) or the connection takes no more (false).
+bool CServerEngineWnd::drainSendBuffer(CClientSocket* client)
+{
+    CRingBuffer* queue = client->GetSendBuffer();
+    const BYTE* block = nullptr;
+    DWORD length = 0;
+    while (queue->GetReadBlock(block, length)) {
+        const int sent = client->Send(block, static_cast<int>(length));
+        if (sent <= 0)
+            return false;
+        queue->Consume(block, static_cast<DWORD>(sent));
+        if (static_cast<DWORD>(sent) < length)
+            return false;
+    }
+    return true;
+}
+
+// One client's share of a chunk: sent straight from the chunk buffer when nothing is queued
+// before it, and only what the connection did not take is queued.
+void CServerEngineWnd::offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length)
+{
+    CRingBuffer* queue = client->GetSendBuffer();
+    DWORD offset = 0;
+    // Queued bytes go first, so the client's order holds; a client that has caught up since the
+    // last chunk takes this one directly instead of waiting for the flush timer.
+    if (!queue->HasData() || drainSendBuffer(client)) {
+        const int sent = client->Send(chunk, static_cast<int>(length));
+        offset = sent > 0 ? static_cast<DWORD>(sent) : 0;
+    }
+    if (offset < length && !queue->Append(chunk + offset, length - offset))
+        m_dropList.push_back(client);
+}
+
+void CServerEngineWnd::DeliverChunk(const BYTE* chunk, DWORD length)
+{
+    if (length == 0)
+        return;
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        CClientSocket* client = (it++)->get();
+        if (!client->GetSendBuffer() || isDropped(client))
+            continue;
+        offerChunk(client, chunk, length);
+    }
+}
+
+void CServerEngineWnd::FlushClients()
+{
+    for (const auto& client : m_clients) {
+        CRingBuffer* queue = client->GetSendBuffer();
+        const BYTE* block = nullptr;
+        DWORD length = 0;
+        if (!queue || !queue->GetReadBlock(block, length))
+            continue;
+        const int sent = client->Send(block, static_cast<int>(length));
+        if (sent > 0)
+            queue->Consume(block, static_cast<DWORD>(sent));
+    }
+}

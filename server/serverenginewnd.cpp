@@ -1,0 +1,206 @@
+// The engine window's life: creation, Start, Stop, the port configuration command, the serial
+// pass, the flush timer and destruction.
+#include "server/serverenginewnd.h"
+
+#include "platform/framework/messagebox.h"
+#include "platform/framework/strings.h"
+#include "server/serial/serialcommexception.h"
+#include "server/servermessages.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <new>
+
+namespace {
+
+// Shows the wait cursor for the guard's lifetime.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+CServerEngineWnd::CServerEngineWnd(CWnd* view, CWnd* terminal) : m_pTerminal(terminal), m_pView(view)
+{
+    m_dropList.reserve(10);
+    bindMessage(serverMessages().serialData, this, &CServerEngineWnd::OnSerialData);
+    bindMessage(serverMessages().clientConnect, this, &CServerEngineWnd::OnClientConnect);
+    bindMessage(serverMessages().clientData, this, &CServerEngineWnd::OnClientData);
+    bindMessage(serverMessages().clientClose, this, &CServerEngineWnd::OnClientClose);
+}
+
+CServerEngineWnd::~CServerEngineWnd()
+{
+    m_reader.stop(kReaderStopMs);
+    m_pPortConfig.reset();
+    m_pPortFile.reset();
+    m_pListeningSocket.reset();
+    while (!m_clients.empty())
+        m_clients.pop_front();
+    m_pReadBuffer.reset();
+    m_pOutputBuffer.reset();
+}
+
+int CServerEngineWnd::OnCreate()
+{
+    if (CWnd::OnCreate() == -1)
+        return -1;
+    m_pPortConfig.reset(new (std::nothrow) COXSerialCommConfig);
+    if (!m_pPortConfig)
+        return -1;
+    m_pPortConfig->Load(GetConfigFilePath());
+    m_pPortFile.reset(new (std::nothrow) CSerialPortFile);
+    m_pReadBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
+    m_pOutputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
+    if (!m_pPortFile || !m_pReadBuffer || !m_pOutputBuffer)
+        return -1;
+    SetTimer(kFlushTimer, kFlushPeriodMs);
+    return 0;
+}
+
+void CServerEngineWnd::OnDestroy()
+{
+    if (m_pPortConfig)
+        m_pPortConfig->Save(GetConfigFilePath());
+    if (m_bStarted)
+        Stop();
+    CWnd::OnDestroy();
+}
+
+void CServerEngineWnd::OnTimer(UINT_PTR id)
+{
+    if (id == kFlushTimer)
+        FlushClients();
+    CWnd::OnTimer(id);
+}
+
+// Opens the port, showing the error and the settings dialog until it opens or the user cancels.
+bool CServerEngineWnd::openPort()
+{
+    COXSerialCommException failure;
+    while (!m_pPortFile->Open(*m_pPortConfig, &failure)) {
+        tidewire::messageBox(failure.errorText().left(256), MB_OK);
+        if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+            return false;
+    }
+    return true;
+}
+
+// Creates the listening socket; on failure the socket is gone and the message shown.
+bool CServerEngineWnd::listen()
+{
+    m_pListeningSocket.reset(new (std::nothrow) CListeningSocket(this));
+    if (!m_pListeningSocket)
+        return false;
+    if (!m_pListeningSocket->Create(kListenPort, SOCK_STREAM, FD_ALL_EVENTS)) {
+        tidewire::messageBox(QStringLiteral("ERROR: Unable to create listening socket"), MB_OK);
+        m_pListeningSocket.reset();
+        return false;
+    }
+    // The backlog holds a whole burst of clients; OnAccept takes them all at once.
+    if (!m_pListeningSocket->Listen(SOMAXCONN)) {
+        tidewire::messageBox(QStringLiteral("ERROR: Cannot make socket listen"), MB_OK);
+        m_pListeningSocket.reset();
+        return false;
+    }
+    return true;
+}
+
+BOOL CServerEngineWnd::Start()
+{
+    if (m_bStarted || !m_pPortFile || !m_pPortConfig)
+        return FALSE;
+    if (!openPort())
+        return FALSE;
+    DWORD mask = 0;
+    if (!m_pPortFile->GetEventMask(mask)) {
+        m_pPortFile->Close();
+        tidewire::messageBox(QStringLiteral("ERROR: Unable to set comm events"), MB_OK);
+        return FALSE;
+    }
+    m_pPortFile->SetEventMask(mask | EV_RXCHAR);
+    m_pPortFile->SetDtr(true);
+    m_pPortFile->SetRts(true);
+    if (!listen()) {
+        m_pPortFile->Close();
+        return FALSE;
+    }
+    if (m_pView)
+        SendMessage(m_pView, serverMessages().serverStarted, 0, 0);
+    auto* params = new (std::nothrow)
+        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this};
+    if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
+        m_pPortFile->Close();
+        m_pListeningSocket.reset();
+        return FALSE;
+    }
+    m_bStarted = true;
+    return TRUE;
+}
+
+BOOL CServerEngineWnd::Stop()
+{
+    // Bounded: a reader blocked in the hand-over gets its pass while we wait, then sees the stop.
+    m_reader.stop(kReaderStopMs);
+    if (m_pPortFile) {
+        m_pPortFile->SetDtr(false);
+        m_pPortFile->SetRts(false);
+        m_pPortFile->Close();
+    }
+    m_pListeningSocket.reset();
+    m_bStarted = false;
+    return TRUE;
+}
+
+void CServerEngineWnd::ConfigurePort()
+{
+    if (!m_pPortFile || !m_pPortConfig)
+        return;
+    // The engine's own port passes the dialog's trial open: it is ours, and Stop releases it.
+    if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+        return;
+    WaitCursor wait;
+    Stop();
+    Start();
+}
+
+LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
+{
+    if (!m_pPortFile)
+        return -1;
+    m_dropList.clear();
+    BYTE* const raw = m_pReadBuffer.get();
+    BYTE* const chunk = m_pOutputBuffer.get();
+    for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
+         waiting = m_pPortFile->BytesWaiting()) {
+        const UINT got = m_pPortFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
+        DWORD length = 0;
+        for (UINT i = 0; i < got; ++i) {  // the only per-byte work: 0x00 stays behind
+            chunk[length] = raw[i];
+            length += raw[i] != 0;
+        }
+        // The terminal control that shows the text joins the view with the terminal; until then
+        // the chunk goes to the clients only.
+        DeliverChunk(chunk, length);
+        if (got == 0)
+            break;  // the read time-outs expired with nothing read: the next arrival brings a pass
+    }
+    for (CClientSocket* client : m_dropList)
+        CloseClient(client);
+    m_dropList.clear();
+    return 0;
+}
+
+QString CServerEngineWnd::GetConfigFilePath()
+{
+    // The whole path: cut to 256 characters it would name another folder.
+    const QString module = QString::fromLocal8Bit(tidewire::moduleFileName());
+    const qsizetype slash = module.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral("BKCCfg.dat");
+    return module.left(slash) + QStringLiteral("/BKCCfg.dat");
+}

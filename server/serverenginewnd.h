@@ -1,0 +1,78 @@
+// CServerEngineWnd: the hidden engine window of the server. It owns the serial port and its
+// settings, the listening socket on TCP port 5023, the connected clients and the two 10000-byte
+// transfer buffers; it copies every serial byte except 0x00 to every client and every client byte
+// to the port. Everything runs on the GUI thread; the serial reader thread only hands arrivals
+// over with the synchronous message "Brackenford Serial port received data".
+#pragma once
+
+#include "platform/framework/wnd.h"
+#include "server/clientsocket.h"
+#include "server/listeningsocket.h"
+#include "server/serial/serialcommconfig.h"
+#include "server/serial/serialportfile.h"
+#include "server/serial/serialreaderthread.h"
+
+#include <QString>
+#include <list>
+#include <memory>
+#include <vector>
+
+class CServerEngineWnd : public CWnd {
+public:
+    static constexpr UINT kTransferBufferSize = 10000;
+    static constexpr UINT kListenPort = 5023;
+    static constexpr UINT_PTR kFlushTimer = 0;
+    static constexpr UINT kFlushPeriodMs = 250;
+    static constexpr int kReaderStopMs = 2000;
+
+    // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
+    // may be null, neither owned).
+    CServerEngineWnd(CWnd* view, CWnd* terminal);
+    ~CServerEngineWnd() override;
+
+    BOOL Start();
+    BOOL Stop();
+    void ConfigurePort();
+    bool IsStarted() const { return m_bStarted; }
+
+    // Message handlers (0 done, -1 when the argument or state does not allow the work).
+    LRESULT OnSerialData(WPARAM, LPARAM);
+    LRESULT OnClientConnect(WPARAM, LPARAM);
+    LRESULT OnClientData(WPARAM, LPARAM lParam);
+    LRESULT OnClientClose(WPARAM, LPARAM lParam);
+
+    void DeliverChunk(const BYTE* chunk, DWORD length);
+    void FlushClients();
+    void CloseClient(CClientSocket* client);
+
+    // The directory of the program's file, "/", "BKCCfg.dat" (bare "BKCCfg.dat" without a '/').
+    static QString GetConfigFilePath();
+
+    CSerialPortFile* GetPortFile() const { return m_pPortFile.get(); }
+    COXSerialCommConfig* GetPortConfig() const { return m_pPortConfig.get(); }
+    const std::list<std::unique_ptr<CClientSocket>>& GetClientList() const { return m_clients; }
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    bool openPort();
+    bool listen();
+    bool isDropped(const CClientSocket* client) const;
+    void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
+    static bool drainSendBuffer(CClientSocket* client);
+
+    CWnd* m_pTerminal;  // not owned
+    CWnd* m_pView;      // not owned
+    SerialReader m_reader;  // the stop event and the reader thread
+    std::unique_ptr<CListeningSocket> m_pListeningSocket;
+    std::list<std::unique_ptr<CClientSocket>> m_clients;
+    std::unique_ptr<CSerialPortFile> m_pPortFile;
+    std::unique_ptr<COXSerialCommConfig> m_pPortConfig;
+    std::unique_ptr<BYTE[]> m_pReadBuffer;
+    std::unique_ptr<BYTE[]> m_pOutputBuffer;
+    std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
+    bool m_bStarted = false;
+};
