@@ -26,6 +26,9 @@ public:
     HKEY get() const { return m_key; }
     explicit operator bool() const { return m_key != nullptr; }
 
+    // Gives up the key without closing it.
+    HKEY release() { return std::exchange(m_key, nullptr); }
+
     // Closes the key held (if any) and holds `key` instead.
     void reset(HKEY key = nullptr)
     {

@@ -1,0 +1,227 @@
+// The hive file: made with its prefix on first use, refused cleanly when it is not a database or
+// cannot be opened (and never overwritten), waited for while another connection holds it, and
+// shared by processes writing at once without losing a value.
+#include "tests/platform/registry/registrytest.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tidewire::test {
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct CorruptFile {
+    const char* label;
+    std::string bytes;
+};
+
+void PrintTo(const CorruptFile& file, std::ostream* out) { *out << file.label; }
+
+class CorruptHive : public ::testing::TestWithParam<CorruptFile> {};
+
+TEST_P(CorruptHive, IsRefusedWithItsNameAndLeftUntouched)
+{
+    TempPrefix prefix;
+    const std::string hive = prefix.file("registry.db");
+    writeFile(hive, GetParam().bytes);
+
+    RegKey created;
+    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software\\X"), ERROR_BADDB);
+    EXPECT_NE(std::string(tidewireRegLastErrorText()).find(hive), std::string::npos)
+        << tidewireRegLastErrorText();
+    RegKey opened;
+    EXPECT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software"), ERROR_BADDB);
+    EXPECT_EQ(setValue(HKEY_CURRENT_USER, "v", REG_SZ, "x"), ERROR_BADDB);
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, nullptr), ERROR_BADDB);
+
+    EXPECT_EQ(fileBytes(hive), GetParam().bytes);
+    EXPECT_FALSE(exists(hive + "-wal"));
+    EXPECT_FALSE(exists(hive + "-journal"));
+}
+
+std::string databaseHeaderThenGarbage()
+{
+    std::string bytes("SQLite format 3\0", 16);
+    for (int i = 0; i < 8192; ++i)
+        bytes += static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptHive,
+    ::testing::Values(CorruptFile{"Text", "[HKEY_LOCAL_MACHINE]\nthis is no database\n"},
+                      CorruptFile{"Pattern", std::string(4096, '\xa5')},
+                      CorruptFile{"DatabaseHeaderThenGarbage", databaseHeaderThenGarbage()}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(HivePrefix, MissingPrefixFoldersAreMade)
+{
+    TempPrefix outer;
+    const std::string nested = outer.file("a/b/c");
+    ScopedEnv prefix("TIDEWIRE_PREFIX", nested);
+    RegKey created;
+    ASSERT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_SUCCESS);
+    EXPECT_TRUE(exists(nested + "/registry.db"));
+}
+
+TEST(HivePrefix, PrefixThatCannotBeAFolderIsACleanError)
+{
+    TempPrefix outer;
+    writeFile(outer.file("plainfile"), "not a folder");
+    ScopedEnv prefix("TIDEWIRE_PREFIX", outer.file("plainfile/tidewire"));
+    RegKey created;
+    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_CANTOPEN);
+    EXPECT_NE(std::string(tidewireRegLastErrorText()).find("plainfile"), std::string::npos);
+    EXPECT_EQ(fileBytes(outer.file("plainfile")), "not a folder");
+}
+
+TEST(HivePrefix, HiveThatIsAFolderIsACleanError)
+{
+    TempPrefix prefix;
+    ASSERT_EQ(mkdir(prefix.file("registry.db").c_str(), 0700), 0);
+    RegKey created;
+    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_CANTOPEN);
+}
+
+TEST(HivePrefix, UnwritablePrefixIsACleanError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    TempPrefix prefix;
+    ASSERT_EQ(chmod(prefix.path().c_str(), 0500), 0);
+    RegKey created;
+    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_CANTOPEN);
+    chmod(prefix.path().c_str(), 0700);
+}
+
+// Another connection to the hive that holds its write lock until it is destroyed.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, const char* lockSql)
+    {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, lockSql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+    }
+    ~LockHolder()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST_F(RegistryTest, WriteWhileAnotherConnectionHoldsTheLockFailsAfterTheTimeout)
+{
+    ASSERT_EQ(setValue(key.get(), "before", REG_SZ, "kept"), ERROR_SUCCESS);
+    ScopedEnv busy("TIDEWIRE_REG_BUSY_MS", "200");
+    {
+        LockHolder holder(prefix.file("registry.db"),
+                          "BEGIN EXCLUSIVE; DELETE FROM vals WHERE 0;");
+        RegKey locked;
+        ASSERT_EQ(locked.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+        EXPECT_EQ(setValue(locked.get(), "during", REG_SZ, "x"), ERROR_BUSY);
+        EXPECT_NE(std::string(tidewireRegLastErrorText()).find("registry.db"), std::string::npos);
+        RegKey created;
+        EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software\\New"), ERROR_BUSY);
+        // Readers go on while a writer holds the hive.
+        EXPECT_EQ(readValue(locked.get(), "before").data, "kept");
+    }
+    EXPECT_EQ(setValue(key.get(), "after", REG_SZ, "x"), ERROR_SUCCESS);
+    EXPECT_EQ(readValue(key.get(), "during").rc, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, HiveHeldInExclusiveModeFailsCleanlyForReadersToo)
+{
+    ASSERT_EQ(setValue(key.get(), "before", REG_SZ, "kept"), ERROR_SUCCESS);
+    key.reset();
+    ScopedEnv busy("TIDEWIRE_REG_BUSY_MS", "200");
+    {
+        LockHolder holder(prefix.file("registry.db"),
+                          "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                          "DELETE FROM vals WHERE 0;");
+        RegKey opened;
+        EXPECT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_BUSY);
+        EXPECT_EQ(readValue(HKEY_LOCAL_MACHINE, "x").rc, ERROR_BUSY);
+    }
+    RegKey opened;
+    ASSERT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+    EXPECT_EQ(readValue(opened.get(), "before").data, "kept");
+}
+
+// Writes `count` values named "<writer>-<n>" with data "<writer>:<n>", one call each, through
+// its own handle; returns the number of calls that failed.
+int writeValues(char writer, int count)
+{
+    RegKey shared;
+    if (shared.create(HKEY_LOCAL_MACHINE, "Software\\Shared") != ERROR_SUCCESS)
+        return count;
+    int failures = 0;
+    for (int n = 0; n < count; ++n) {
+        const std::string name = std::string(1, writer) + "-" + std::to_string(n);
+        const std::string data = std::string(1, writer) + ":" + std::to_string(n);
+        failures += setValue(shared.get(), name.c_str(), REG_SZ, data) != ERROR_SUCCESS;
+        // Keys too, created from the root each time, so both processes race on the path.
+        RegKey child;
+        failures += child.create(HKEY_LOCAL_MACHINE, ("Software\\Shared\\" + name).c_str()) !=
+                    ERROR_SUCCESS;
+    }
+    return failures;
+}
+
+TEST(HiveSharing, TwoProcessesWritingAtOnceLoseNothing)
+{
+    TempPrefix prefix;
+    constexpr int perWriter = 150;
+    std::vector<pid_t> children;
+    for (char writer : {'a', 'b'}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            _exit(writeValues(writer, perWriter) == 0 ? 0 : 1);
+        children.push_back(pid);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RegKey shared;
+    ASSERT_EQ(shared.open(HKEY_LOCAL_MACHINE, "Software\\Shared"), ERROR_SUCCESS);
+    EXPECT_EQ(valueNames(shared.get()).size(), 2u * perWriter);
+    EXPECT_EQ(subKeyNames(shared.get()).size(), 2u * perWriter);
+    for (char writer : {'a', 'b'})
+        for (int n = 0; n < perWriter; ++n) {
+            const std::string name = std::string(1, writer) + "-" + std::to_string(n);
+            EXPECT_EQ(readValue(shared.get(), name.c_str()).data,
+                      std::string(1, writer) + ":" + std::to_string(n));
+        }
+}
+
+}  // namespace
+}  // namespace tidewire::test
