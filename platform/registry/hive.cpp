@@ -78,7 +78,12 @@ std::unique_ptr<Hive> Hive::open()
     const std::string prefix = prefixPath();
     if (!makeFolders(prefix))
         throw HiveError(ERROR_CANTOPEN, prefix + ": " + std::strerror(errno));
-    std::unique_ptr<Hive> hive(new Hive(prefix + "/registry.db"));
+    return openFile(prefix + "/registry.db");
+}
+
+std::unique_ptr<Hive> Hive::openFile(const std::string& path)
+{
+    std::unique_ptr<Hive> hive(new Hive(path));
     hive->ensureSchema();
     return hive;
 }
@@ -87,20 +92,32 @@ Hive::Hive(const std::string& path) : m_connection(path, busyTimeoutMs()) {}
 
 void Hive::ensureSchema()
 {
-    // Reading the journal mode reads the file's header first: a file that is not a database
-    // fails here, before anything could be written to it.
-    m_connection.exec("PRAGMA journal_mode = WAL");
+    // Reading the version reads the file's header first: a file that is not a database fails
+    // here, before anything could be written to it.
     auto version = [this] {
         Statement query(m_connection, "PRAGMA user_version");
         return query.step() ? query.integer(0) : 0;
     };
-    if (version() >= schemaVersion)
+    const bool isHive = version() >= schemaVersion;
+    if (!isHive)
+        refuseForeignDatabase();
+    m_connection.exec("PRAGMA journal_mode = WAL");
+    if (isHive)
         return;
     Transaction transaction(m_connection, Transaction::Kind::Write);
     if (version() >= schemaVersion)
         return;  // another process made it while we waited for the lock
+    refuseForeignDatabase();
     m_connection.exec(schemaSql);
     transaction.commit();
+}
+
+void Hive::refuseForeignDatabase()
+{
+    // A database of something else is no hive: it is refused, not converted or filled.
+    Statement tables(m_connection, "SELECT count(*) FROM sqlite_master");
+    if (tables.step() && tables.integer(0) > 0)
+        throw HiveError(ERROR_BADDB, m_connection.path() + ": a database, but not a registry hive");
 }
 
 bool Hive::keyExists(KeyId key)

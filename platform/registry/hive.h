@@ -40,6 +40,8 @@ public:
     // Opens $TIDEWIRE_PREFIX/registry.db, making the prefix folder and the hive when missing.
     // A file that is not a database is refused (ERROR_BADDB) and left untouched.
     static std::unique_ptr<Hive> open();
+    // Opens the hive file at path (the file of an open handle, for a key opened below it).
+    static std::unique_ptr<Hive> openFile(const std::string& path);
 
     Connection& connection() { return m_connection; }
 
@@ -64,6 +66,7 @@ public:
 private:
     explicit Hive(const std::string& path);
     void ensureSchema();
+    void refuseForeignDatabase();
 
     Connection m_connection;
 };

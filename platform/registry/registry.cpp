@@ -92,7 +92,8 @@ bool isRootId(KeyId key)
 HKEY newHandle(Target& target, KeyId key)
 {
     auto handle = std::make_unique<TidewireRegKey>();
-    handle->hive = target.owned ? std::move(target.owned) : Hive::open();
+    handle->hive = target.owned ? std::move(target.owned)
+                                : Hive::openFile(target.hive->connection().path());
     handle->id = key;
     return handle.release();
 }

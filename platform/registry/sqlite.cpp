@@ -37,7 +37,10 @@ LONG registryCodeFor(int sqliteCode)
 Connection::Connection(const std::string& path, int busyMs) : m_path(path)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    // SQLite reads a name that starts with "file:" as a URI with options; a relative prefix
+    // could start so, and "./" keeps it a plain file name.
+    const std::string fileName = path.empty() || path[0] == '/' ? path : "./" + path;
+    const int rc = sqlite3_open_v2(fileName.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         // Take the message before closing: the handle (if any) owns it.
         const std::string text = path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));

@@ -120,11 +120,12 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-// A REG_SZ that is one NUL-terminated text exports as a quoted string, which reads back to the
-// same bytes; any other string data exports as hex(1) so that nothing is lost.
+// A REG_SZ that is one NUL-terminated line of text exports as a quoted string, which reads back
+// to the same bytes; any other string data exports as hex(1) so that nothing is lost.
 bool isPlainString(const std::string& data)
 {
-    return !data.empty() && data.back() == '\0' && data.find('\0') == data.size() - 1;
+    return !data.empty() && data.back() == '\0' && data.find('\0') == data.size() - 1 &&
+           data.find_first_of("\r\n") == std::string::npos;
 }
 
 }  // namespace

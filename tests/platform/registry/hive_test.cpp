@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ TEST_P(CorruptHive, IsRefusedWithItsNameAndLeftUntouched)
     EXPECT_EQ(setValue(HKEY_CURRENT_USER, "v", REG_SZ, "x"), ERROR_BADDB);
     EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, nullptr), ERROR_BADDB);
 
-    EXPECT_EQ(fileBytes(hive), GetParam().bytes);
+    EXPECT_TRUE(fileBytes(hive) == GetParam().bytes) << "the file was changed";
     EXPECT_FALSE(exists(hive + "-wal"));
     EXPECT_FALSE(exists(hive + "-journal"));
 }
@@ -115,56 +116,106 @@ TEST(HivePrefix, UnwritablePrefixIsACleanError)
     chmod(prefix.path().c_str(), 0700);
 }
 
-// Another connection to the hive that holds its write lock until it is destroyed.
-class LockHolder {
+// A file descriptor that closes itself.
+class Fd {
 public:
-    LockHolder(const std::string& path, const char* lockSql)
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void reset()
     {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(m_db, lockSql, nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(m_db);
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
     }
-    ~LockHolder()
-    {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
 
 private:
-    sqlite3* m_db = nullptr;
+    int m_fd;
 };
 
-TEST_F(RegistryTest, WriteWhileAnotherConnectionHoldsTheLockFailsAfterTheTimeout)
+// Another process that opens the hive and runs lockSql in it, holding what that takes until this
+// object is destroyed. The caller must hold no hive connection when it forks (SQLite's rule).
+class LockingProcess {
+public:
+    LockingProcess(const std::string& path, const char* lockSql)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        Fd readyRead(ready[0]), readyWrite(ready[1]), releaseRead(release[0]);
+        m_release = std::make_unique<Fd>(release[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            m_release->reset();
+            sqlite3* db = nullptr;
+            const bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                                sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char status = locked ? 'L' : 'F';
+            char byte = 0;
+            if (write(readyWrite.get(), &status, 1) == 1)
+                (void)!read(releaseRead.get(), &byte, 1);  // returns when the parent closes
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        readyWrite.reset();
+        char status = 0;
+        m_locked = m_pid > 0 && read(readyRead.get(), &status, 1) == 1 && status == 'L';
+    }
+    ~LockingProcess()
+    {
+        m_release.reset();
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+    bool locked() const { return m_locked; }
+
+private:
+    pid_t m_pid = -1;
+    std::unique_ptr<Fd> m_release;
+    bool m_locked = false;
+};
+
+TEST_F(RegistryTest, WriteWhileAnotherProcessHoldsTheLockFailsAfterTheTimeout)
 {
     ASSERT_EQ(setValue(key.get(), "before", REG_SZ, "kept"), ERROR_SUCCESS);
+    key.reset();
     ScopedEnv busy("TIDEWIRE_REG_BUSY_MS", "200");
     {
-        LockHolder holder(prefix.file("registry.db"),
-                          "BEGIN EXCLUSIVE; DELETE FROM vals WHERE 0;");
+        LockingProcess holder(prefix.file("registry.db"),
+                              "BEGIN EXCLUSIVE; DELETE FROM vals WHERE 0;");
+        ASSERT_TRUE(holder.locked());
         RegKey locked;
         ASSERT_EQ(locked.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
         EXPECT_EQ(setValue(locked.get(), "during", REG_SZ, "x"), ERROR_BUSY);
         EXPECT_NE(std::string(tidewireRegLastErrorText()).find("registry.db"), std::string::npos);
         RegKey created;
         EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software\\New"), ERROR_BUSY);
+        EXPECT_EQ(RegDeleteTreeA(locked.get(), nullptr), ERROR_BUSY);
         // Readers go on while a writer holds the hive.
         EXPECT_EQ(readValue(locked.get(), "before").data, "kept");
     }
-    EXPECT_EQ(setValue(key.get(), "after", REG_SZ, "x"), ERROR_SUCCESS);
-    EXPECT_EQ(readValue(key.get(), "during").rc, ERROR_FILE_NOT_FOUND);
+    RegKey after;
+    ASSERT_EQ(after.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+    EXPECT_EQ(setValue(after.get(), "after", REG_SZ, "x"), ERROR_SUCCESS);
+    EXPECT_EQ(valueNames(after.get()), (std::vector<std::string>{"after", "before"}));
 }
 
-TEST_F(RegistryTest, HiveHeldInExclusiveModeFailsCleanlyForReadersToo)
+TEST_F(RegistryTest, HiveHeldExclusivelyByAnotherProcessFailsCleanlyForReadersToo)
 {
     ASSERT_EQ(setValue(key.get(), "before", REG_SZ, "kept"), ERROR_SUCCESS);
     key.reset();
     ScopedEnv busy("TIDEWIRE_REG_BUSY_MS", "200");
     {
-        LockHolder holder(prefix.file("registry.db"),
-                          "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
-                          "DELETE FROM vals WHERE 0;");
+        LockingProcess holder(prefix.file("registry.db"),
+                              "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                              "DELETE FROM vals WHERE 0;");
+        ASSERT_TRUE(holder.locked());
         RegKey opened;
         EXPECT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_BUSY);
         EXPECT_EQ(readValue(HKEY_LOCAL_MACHINE, "x").rc, ERROR_BUSY);
@@ -172,6 +223,25 @@ TEST_F(RegistryTest, HiveHeldInExclusiveModeFailsCleanlyForReadersToo)
     RegKey opened;
     ASSERT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
     EXPECT_EQ(readValue(opened.get(), "before").data, "kept");
+}
+
+TEST(HiveFile, DatabaseOfSomethingElseIsRefusedAndLeftAlone)
+{
+    TempPrefix prefix;
+    const std::string path = prefix.file("registry.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES ('mine');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string before = fileBytes(path);
+    RegKey created;
+    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_BADDB);
+    EXPECT_NE(std::string(tidewireRegLastErrorText()).find(path), std::string::npos);
+    EXPECT_TRUE(fileBytes(path) == before) << "the database was changed";
 }
 
 // Writes `count` values named "<writer>-<n>" with data "<writer>:<n>", one call each, through
