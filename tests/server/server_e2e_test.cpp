@@ -1,0 +1,228 @@
+// The real BKVT100Serv end to end: a pty as COM1, loopback clients on port 5023, the program's
+// boxes and dialogs answered through its test seams.
+#include "tests/server/serverharness.h"
+#include "tests/support/support.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tidewire::test {
+namespace {
+
+constexpr unsigned kPortConfiguration = 32771;
+constexpr unsigned kFileNew = 57600;
+const std::string kStartByte(1, '\x17');
+
+// Serial data with every byte value, 0x00 among them.
+std::string serialPattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+    return bytes;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Server : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bringLoopbackUp();
+        com1.linkAs("COM1");
+    }
+
+    // Starts the program and waits for its start byte at the device.
+    void start(const std::string& dialogs = "")
+    {
+        server = std::make_unique<ServerProcess>(dialogs);
+        ASSERT_EQ(kStartByte, com1.deviceRead(1, 30000)) << server->output();
+    }
+
+    // Connects n clients and makes sure the server has taken each: every client sends one byte,
+    // which the server writes to the port only once the connection is its own.
+    std::vector<std::unique_ptr<Client>> connect(std::size_t n, int receiveBuffer = 0)
+    {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (std::size_t i = 0; i < n; ++i) {
+            clients.push_back(std::make_unique<Client>(true, 20000, receiveBuffer));
+            EXPECT_TRUE(clients.back()->connected());
+            clients.back()->sendAll("+");
+        }
+        EXPECT_EQ(std::string(n, '+'), com1.deviceRead(n, 20000));
+        return clients;
+    }
+
+    TempPrefix prefix;
+    Pty com1;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(Server, EveryClientGetsTheSerialBytesWithoutNulAndNoGreeting)
+{
+    start();
+    auto clients = connect(3);
+    com1.deviceWrite(std::string("\x41\x00\x42", 3));
+    for (auto& client : clients)
+        EXPECT_EQ("AB", client->read(2));  // the first bytes: nothing came before them
+}
+
+TEST_F(Server, EveryClientsStreamIsWholeAndInOrder)
+{
+    start();
+    auto clients = connect(5);
+    const std::string serial = serialPattern(3 * 1024 * 1024);
+    const std::string expected = withoutNul(serial);
+    std::vector<std::string> received(clients.size());
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 60000); });
+    com1.deviceWrite(serial);
+    for (auto& reader : readers)
+        reader.join();
+    for (const std::string& got : received) {
+        ASSERT_EQ(expected.size(), got.size());
+        EXPECT_TRUE(got == expected);
+    }
+}
+
+TEST_F(Server, AClientThatStopsReadingIsDroppedWhileTheOthersCarryOn)
+{
+    start();
+    auto clients = connect(4);
+    auto stalled = connect(1, 4096);
+    const std::string serial = serialPattern(8 * 1024 * 1024);
+    const std::string expected = withoutNul(serial);
+    std::vector<std::string> received(clients.size());
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 90000); });
+    com1.deviceWrite(serial);
+    for (auto& reader : readers)
+        reader.join();
+    for (const std::string& got : received)
+        EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
+
+    std::string partial;
+    EXPECT_TRUE(stalled[0]->readUntilClosed(partial)) << "the stalled client was not dropped";
+    EXPECT_LT(partial.size(), expected.size());
+    EXPECT_EQ(expected.substr(0, partial.size()), partial);
+}
+
+TEST_F(Server, ClientBytesReachThePortUnchangedNulIncluded)
+{
+    start();
+    auto clients = connect(2);
+    std::string all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    clients[0]->sendAll(all);
+    EXPECT_EQ(all, com1.deviceRead(all.size()));
+    clients[1]->sendAll(all.substr(0, 10));
+    EXPECT_EQ(all.substr(0, 10), com1.deviceRead(10));
+}
+
+TEST_F(Server, TenThousandBytesAtOnceFromAClientDropItAndNoneReachThePort)
+{
+    start();
+    auto clients = connect(2);
+    clients[0]->sendAll(std::string(10000, 'F'));
+    std::string ignored;
+    EXPECT_TRUE(clients[0]->readUntilClosed(ignored));
+    // The flood came first; had any of it reached the port it would precede the marker.
+    clients[1]->sendAll("marker");
+    EXPECT_EQ("marker", com1.deviceRead(6));
+    com1.deviceWrite("still here");
+    EXPECT_EQ("still here", clients[1]->read(10));
+}
+
+TEST_F(Server, APortReconfigurationKeepsEveryClient)
+{
+    start("ok");
+    auto clients = connect(2);
+    server->command(kPortConfiguration);
+    ASSERT_TRUE(server->waitForOutput("tidewire-dialog: Serial Comm Setup ok")) << server->output();
+    // The restart sends the start byte again once it listens anew.
+    EXPECT_EQ(kStartByte, com1.deviceRead(1, 20000)) << server->output();
+    auto late = connect(1);
+    com1.deviceWrite("after restart");
+    for (auto& client : clients)
+        EXPECT_EQ("after restart", client->read(13));
+    EXPECT_EQ("after restart", late[0]->read(13));
+}
+
+TEST_F(Server, AServerThatCannotOpenItsPortStaysStoppedAndRefusesConnections)
+{
+    // Another program holds COM1.
+    const int holder = ::open(com1.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(0, flock(holder, LOCK_EX | LOCK_NB));
+    server = std::make_unique<ServerProcess>("cancel,ok");
+    ASSERT_TRUE(server->waitForOutput("tidewire-dialog: Serial Comm Setup cancel")) << server->output();
+    EXPECT_NE(std::string::npos,
+              server->output().find("tidewire-box: COM1:\\nThe selected COM port is either not supported"))
+        << server->output();
+    Client refused(false);
+    EXPECT_FALSE(refused.connected());
+    EXPECT_EQ(ECONNREFUSED, refused.connectError());
+
+    // Released, the port configuration command starts the server.
+    ::close(holder);
+    server->command(kPortConfiguration);
+    EXPECT_EQ(kStartByte, com1.deviceRead(1, 30000)) << server->output();
+    auto clients = connect(1);
+    com1.deviceWrite("up");
+    EXPECT_EQ("up", clients[0]->read(2));
+}
+
+TEST_F(Server, ASecondServerDocumentCannotListen)
+{
+    Pty com2;
+    com2.linkAs("COM2");
+    // The second document finds COM1 taken by the first and is given COM2 in the dialog.
+    start("pick:Com 2+ok");
+    server->command(kFileNew);
+    ASSERT_TRUE(server->waitForOutput("tidewire-box: ERROR: Unable to create listening socket"))
+        << server->output();
+    EXPECT_NE(std::string::npos, server->output().find("tidewire-box: COM1:\\nThe selected COM port"));
+    // The first document still serves.
+    auto clients = connect(1);
+    com1.deviceWrite("first");
+    EXPECT_EQ("first", clients[0]->read(5));
+}
+
+class ServerExit : public Server, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ServerExit, RewritesTheSettingsFileAndClosesEveryClient)
+{
+    start();
+    auto clients = connect(2);
+    const std::string record = fileBytes(server->configPath());
+    ASSERT_EQ(18u, record.size());
+    std::filesystem::remove(server->configPath());
+    EXPECT_EQ(0, server->stop(GetParam())) << server->output();
+    EXPECT_EQ(record, fileBytes(server->configPath()));
+    for (auto& client : clients) {
+        std::string rest;
+        EXPECT_TRUE(client->readUntilClosed(rest, 5000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerExit, ::testing::Values(SIGTERM, SIGINT));
+
+}  // namespace
+}  // namespace tidewire::test

@@ -1,0 +1,242 @@
+// Running the server program and its loopback clients.
+#include "tests/server/serverharness.h"
+
+#include "tests/support/support.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tidewire::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string makeFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-server-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+    return pattern;
+}
+
+std::vector<std::string> childEnvironment(const std::string& dialogs, const std::string& fifo)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("TIDEWIRE_TEST_", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(text);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("TIDEWIRE_TEST_BOXES=1");
+    env.push_back("TIDEWIRE_TEST_DIALOGS=" + dialogs);
+    env.push_back("TIDEWIRE_TEST_COMMANDS=" + fifo);
+    return env;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
+    : m_folder(makeFolder()), m_fifo(m_folder + "/commands")
+{
+    const std::string program = m_folder + "/BKVT100Serv";
+    std::filesystem::copy_file(builtProgram("BKVT100Serv"), program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    if (!config.empty())
+        std::ofstream(configPath(), std::ios::binary) << config;
+    if (mkfifo(m_fifo.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo: " + std::string(std::strerror(errno)));
+
+    std::vector<std::string> env = childEnvironment(dialogs, m_fifo);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string log = m_folder + "/output.txt";
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    if (m_pid < 0)
+        throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+std::string ServerProcess::output() const
+{
+    std::ifstream in(m_folder + "/output.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ServerProcess::waitForOutput(const std::string& text, int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (output().find(text) == std::string::npos) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void ServerProcess::command(unsigned id) const
+{
+    const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0)
+        throw std::runtime_error("command FIFO: " + std::string(std::strerror(errno)));
+    const std::string line = std::to_string(id) + "\n";
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+    if (written != static_cast<ssize_t>(line.size()))
+        throw std::runtime_error("command FIFO write failed");
+}
+
+int ServerProcess::stop(int signal, int timeoutMs)
+{
+    kill(m_pid, signal);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (Clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+Client::Client(bool retry, int timeoutMs, int receiveBuffer)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(5023);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (;;) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return;
+        m_error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        if (!retry || Clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Client::~Client()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Client::sendAll(const std::string& bytes) const
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            throw std::runtime_error("client send: " + std::string(std::strerror(errno)));
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string Client::read(std::size_t count, int timeoutMs) const
+{
+    std::string got;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<char> buffer(65536);
+    while (got.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{m_fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        const ssize_t n = ::recv(m_fd, buffer.data(), std::min(buffer.size(), count - got.size()), 0);
+        if (n <= 0)
+            break;
+        got.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+bool Client::readUntilClosed(std::string& got, int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{m_fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;
+        const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+        if (n == 0 || (n < 0 && errno == ECONNRESET))
+            return true;
+        if (n < 0)
+            return false;
+        got.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
+void bringLoopbackUp()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    if (ioctl(fd, SIOCGIFFLAGS, &request) == 0 && !(request.ifr_flags & IFF_UP)) {
+        request.ifr_flags |= IFF_UP | IFF_RUNNING;
+        ioctl(fd, SIOCSIFFLAGS, &request);
+    }
+    ::close(fd);
+}
+
+std::string withoutNul(const std::string& source)
+{
+    std::string kept;
+    kept.reserve(source.size());
+    for (char c : source)
+        if (c != '\0')
+            kept.push_back(c);
+    return kept;
+}
+
+}  // namespace tidewire::test

@@ -1,0 +1,64 @@
+// The real BKVT100Serv for end-to-end tests: a private copy of the program in a fresh folder (so its
+// BKCCfg.dat is the test's own), run offscreen with the test seams on, and loopback TCP clients.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tidewire::test {
+
+class ServerProcess {
+public:
+    // Starts the program with the current TIDEWIRE_PREFIX. `dialogs` is the TIDEWIRE_TEST_DIALOGS
+    // script; `config`, when not empty, is written as BKCCfg.dat first.
+    explicit ServerProcess(const std::string& dialogs = "", const std::string& config = "");
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    std::string configPath() const { return m_folder + "/BKCCfg.dat"; }
+    // Everything the program printed so far (boxes, dialog answers, commands).
+    std::string output() const;
+    // Waits until the output holds `text`; false at the time-out.
+    bool waitForOutput(const std::string& text, int timeoutMs = 20000) const;
+    // Routes command `id` in the program as if its menu item was chosen.
+    void command(unsigned id) const;
+    // Sends `signal` and waits for the exit; the exit status, or -1 when it did not end.
+    int stop(int signal, int timeoutMs = 20000);
+
+private:
+    std::string m_folder;
+    std::string m_fifo;
+    int m_pid = -1;
+};
+
+// A loopback client of port 5023.
+class Client {
+public:
+    // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
+    // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
+    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+    int connectError() const { return m_error; }
+    void sendAll(const std::string& bytes) const;
+    // Reads until `count` bytes came, the peer closed or `timeoutMs` passed.
+    std::string read(std::size_t count, int timeoutMs = 20000) const;
+    // Reads until the peer closes (true) or `timeoutMs` passes (false); what came is appended.
+    bool readUntilClosed(std::string& got, int timeoutMs = 20000) const;
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Brings the loopback interface up: the tests may run in a network namespace of their own.
+void bringLoopbackUp();
+
+// The bytes of `source` without its 0x00 bytes.
+std::string withoutNul(const std::string& source);
+
+}  // namespace tidewire::test
