@@ -91,8 +91,8 @@ public:
     void erase(int row, int first, int last, bool keepProtected = false);
     void eraseRows(int firstRow, int lastRow, bool keepProtected = false);
     // Moves rows top..bottom up (n > 0) or down (n < 0) by |n| lines, blanking the lines that come
-    // in. A scroll up of the whole screen sends the top lines into the history.
-    void scroll(int top, int bottom, int n);
+    // in. With `intoHistory`, a scroll up of the whole screen sends the top lines into the history.
+    void scroll(int top, int bottom, int n, bool intoHistory = false);
     // Inserts (n > 0) or deletes (n < 0) |n| blank cells at col, within [col, cols()-1].
     void shiftCells(int row, int col, int n);
     // New size; keeps the text at the top-left and, when rows shrink, lets lines above
@@ -111,7 +111,7 @@ private:
     const Line& lineAt(int row) const { return m_ring[ringIndex(row)]; }
     std::size_t ringIndex(int row) const;
     void blankLine(Line& line);
-    void rebuild(int cols, int rows, int historyCapacity, int firstKept, int keptRows);
+    int relayout(int cols, int rows, int historyCapacity, int cursorRow);
 
     int m_cols;
     int m_rows;

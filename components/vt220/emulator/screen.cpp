@@ -1,0 +1,219 @@
+// The screen as a ring of lines: screen rows and history share one ring, so scrolling the whole
+// screen moves the ring's start and scrolling a region swaps line objects; cells never move.
+#include "components/vt220/emulator/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace tidewire::vt {
+
+namespace {
+
+int clampTo(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+bool isBlank(const std::vector<Cell>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c == Cell{}; });
+}
+
+}  // namespace
+
+Screen::Screen(int cols, int rows, int historyCapacity)
+    : m_cols(clampTo(cols, 2, kMaxCols)),
+      m_rows(clampTo(rows, 1, kMaxRows)),
+      m_historyCapacity(clampTo(historyCapacity, 0, kMaxHistory)) {
+    m_ring.resize(std::size_t(m_rows + m_historyCapacity));
+    for (Line& line : m_ring) line.cells.assign(std::size_t(m_cols), Cell{});
+    m_damage.assign(std::size_t(m_rows), ColumnSpan{0, m_cols - 1});
+}
+
+std::size_t Screen::ringIndex(int row) const {
+    auto cap = std::ptrdiff_t(m_ring.size());
+    return std::size_t((std::ptrdiff_t(m_top) + cap + row) % cap);
+}
+
+LineView Screen::line(int row) const {
+    const Line& l = lineAt(row);
+    return LineView{l.cells.data(), m_cols, l.attr};
+}
+
+std::string Screen::text(int row) const {
+    const Line& l = lineAt(row);
+    int width = l.attr == LineAttr::Single ? m_cols : m_cols / 2;
+    int end = width;
+    while (end > 0 && l.cells[std::size_t(end - 1)].ch == U' ') --end;
+    std::string out;
+    for (int c = 0; c < end; ++c) appendUtf8(out, l.cells[std::size_t(c)].ch);
+    return out;
+}
+
+void Screen::clearDamage() {
+    std::fill(m_damage.begin(), m_damage.end(), ColumnSpan{});
+    m_anyDamage = false;
+}
+
+void Screen::damage(int row, int first, int last) {
+    ColumnSpan& span = m_damage[std::size_t(row)];
+    span.first = std::min(span.first, first);
+    span.last = std::max(span.last, last);
+    m_anyDamage = true;
+}
+
+void Screen::damageAll() {
+    std::fill(m_damage.begin(), m_damage.end(), ColumnSpan{0, m_cols - 1});
+    m_anyDamage = true;
+}
+
+void Screen::setLineAttr(int row, LineAttr attr) {
+    Line& l = lineAt(row);
+    if (l.attr == attr) return;
+    l.attr = attr;
+    if (attr != LineAttr::Single) {
+        // The right half of a line made double width is lost, as on the terminal.
+        std::fill(l.cells.begin() + m_cols / 2, l.cells.end(), Cell{});
+    }
+    damage(row, 0, m_cols - 1);
+}
+
+void Screen::erase(int row, int first, int last, bool keepProtected) {
+    first = std::max(first, 0);
+    last = std::min(last, m_cols - 1);
+    if (first > last) return;
+    Cell* cells = rowCells(row);
+    for (int c = first; c <= last; ++c) {
+        if (!keepProtected || !(cells[c].attrs & AttrProtected)) cells[c] = Cell{};
+    }
+    damage(row, first, last);
+}
+
+void Screen::eraseRows(int firstRow, int lastRow, bool keepProtected) {
+    for (int r = std::max(firstRow, 0); r <= std::min(lastRow, m_rows - 1); ++r) {
+        erase(r, 0, m_cols - 1, keepProtected);
+        if (!keepProtected) setLineAttr(r, LineAttr::Single);
+    }
+}
+
+void Screen::blankLine(Line& line) {
+    std::fill(line.cells.begin(), line.cells.end(), Cell{});
+    line.attr = LineAttr::Single;
+}
+
+void Screen::scroll(int top, int bottom, int n, bool intoHistory) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_rows - 1);
+    if (top > bottom || n == 0) return;
+    int height = bottom - top + 1;
+    int count = std::min(n > 0 ? n : -n, height);
+    if (n > 0 && intoHistory && top == 0 && bottom == m_rows - 1) {
+        // The top lines go into the history; the oldest history line becomes the new bottom.
+        int historyRoom = int(m_ring.size()) - m_rows;
+        for (int k = 0; k < count; ++k) {
+            m_top = (m_top + 1) % m_ring.size();
+            m_historySize = std::min(m_historySize + 1, historyRoom);
+            blankLine(lineAt(m_rows - 1));
+        }
+        m_scrolledOff += std::uint64_t(count);
+    } else if (n > 0) {
+        for (int r = top; r + count <= bottom; ++r) std::swap(lineAt(r), lineAt(r + count));
+        for (int r = bottom - count + 1; r <= bottom; ++r) blankLine(lineAt(r));
+    } else {
+        for (int r = bottom; r - count >= top; --r) std::swap(lineAt(r), lineAt(r - count));
+        for (int r = top; r < top + count; ++r) blankLine(lineAt(r));
+    }
+    for (int r = top; r <= bottom; ++r) damage(r, 0, m_cols - 1);
+}
+
+void Screen::shiftCells(int row, int col, int n) {
+    if (col < 0 || col >= m_cols || n == 0) return;
+    Cell* cells = rowCells(row);
+    int span = m_cols - col;
+    int count = std::min(n > 0 ? n : -n, span);
+    if (n > 0) {
+        std::move_backward(cells + col, cells + m_cols - count, cells + m_cols);
+        std::fill(cells + col, cells + col + count, Cell{});
+    } else {
+        std::move(cells + col + count, cells + m_cols, cells + col);
+        std::fill(cells + m_cols - count, cells + m_cols, Cell{});
+    }
+    damage(row, col, m_cols - 1);
+}
+
+int Screen::resize(int cols, int rows, int cursorRow) {
+    return relayout(clampTo(cols, 2, kMaxCols), clampTo(rows, 1, kMaxRows), m_historyCapacity, cursorRow);
+}
+
+void Screen::setHistoryCapacity(int lines) {
+    relayout(m_cols, m_rows, clampTo(lines, 0, kMaxHistory), m_rows - 1);
+}
+
+void Screen::clearHistory() {
+    m_historySize = 0;
+    damageAll();
+}
+
+// Lays every line (history, then screen) into a new ring of the given shape. When the screen
+// loses rows, blank rows below the cursor go first, then top rows move into the history.
+int Screen::relayout(int cols, int rows, int historyCapacity, int cursorRow) {
+    std::vector<Line> all;
+    all.reserve(std::size_t(m_historySize + m_rows));
+    for (int r = -m_historySize; r < m_rows; ++r) all.push_back(std::move(lineAt(r)));
+    int screenLines = m_rows;
+    while (screenLines > rows && screenLines - 1 > cursorRow && isBlank(all.back().cells)) {
+        all.pop_back();
+        --screenLines;
+    }
+    int pushed = std::max(0, screenLines - rows);
+    int onScreen = screenLines - pushed;
+    int historyLines = std::min(int(all.size()) - onScreen, historyCapacity);
+    std::size_t firstKept = all.size() - std::size_t(onScreen + historyLines);
+
+    std::vector<Line> ring(std::size_t(rows + historyCapacity));
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        std::size_t from = firstKept + i;
+        if (i < std::size_t(historyLines + onScreen)) ring[i] = std::move(all[from]);
+        ring[i].cells.resize(std::size_t(cols), Cell{});
+    }
+    m_ring = std::move(ring);
+    m_cols = cols;
+    m_rows = rows;
+    m_historyCapacity = historyCapacity;
+    m_historySize = historyLines;
+    m_top = std::size_t(historyLines);
+    m_damage.assign(std::size_t(rows), ColumnSpan{});
+    damageAll();
+    return clampTo(cursorRow - pushed, 0, rows - 1);
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+    if (ch < 0x80) {
+        out += char(ch);
+    } else if (ch < 0x800) {
+        out += char(0xC0 | (ch >> 6));
+        out += char(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += char(0xE0 | (ch >> 12));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    } else {
+        out += char(0xF0 | (ch >> 18));
+        out += char(0x80 | ((ch >> 12) & 0x3F));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    }
+}
+
+std::string controlMnemonic(char32_t ch) {
+    static constexpr std::array<std::string_view, 32> c0 = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF", "VT", "FF", "CR", "SO", "SI",
+        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
+    static constexpr std::array<std::string_view, 32> c1 = {
+        "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS", "PLD", "PLU", "RI", "SS2", "SS3",
+        "DCS", "PU1", "PU2", "STS", "CCH", "MW", "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST", "OSC", "PM", "APC"};
+    if (ch >= 0x2400 && ch < 0x2420) return std::string(c0[ch - 0x2400]);
+    if (ch == 0x2421) return "DEL";
+    if (ch >= kC1Picture + 0x80 && ch < kC1Picture + 0xA0) return std::string(c1[ch - kC1Picture - 0x80]);
+    return {};
+}
+
+}  // namespace tidewire::vt
