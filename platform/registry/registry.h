@@ -83,7 +83,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
                     DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 
-// Deletes one key; refused (ERROR_ACCESS_DENIED) while it has subkeys.
+// Deletes one key with its values; refused (ERROR_ACCESS_DENIED) while it has subkeys, and for a
+// root. An empty subKey deletes key itself, as on the platform; a null one is refused.
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // Deletes a key with all its subkeys and values; a null subKey empties key itself.
 LONG RegDeleteTreeA(HKEY key, LPCSTR subKey);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,6 +292,23 @@ TEST(HiveSharing, TwoProcessesWritingAtOnceLoseNothing)
             EXPECT_EQ(readValue(shared.get(), name.c_str()).data,
                       std::string(1, writer) + ":" + std::to_string(n));
         }
+}
+
+TEST(HiveSharing, TwoThreadsWithTheirOwnHandlesLoseNothing)
+{
+    TempPrefix prefix;
+    constexpr int perWriter = 100;
+    int failures[2] = {-1, -1};
+    std::thread first([&] { failures[0] = writeValues('a', perWriter); });
+    std::thread second([&] { failures[1] = writeValues('b', perWriter); });
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+    RegKey shared;
+    ASSERT_EQ(shared.open(HKEY_LOCAL_MACHINE, "Software\\Shared"), ERROR_SUCCESS);
+    EXPECT_EQ(valueNames(shared.get()).size(), 2u * perWriter);
+    EXPECT_EQ(subKeyNames(shared.get()).size(), 2u * perWriter);
 }
 
 }  // namespace
