@@ -168,7 +168,7 @@ TEST_F(Server, APortReconfigurationKeepsEveryClient)
 TEST_F(Server, AServerThatCannotOpenItsPortStaysStoppedAndRefusesConnections)
 {
     // Another program holds COM1.
-    const int holder = ::open(com1.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int holder = ::open(com1.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(0, flock(holder, LOCK_EX | LOCK_NB));
     server = std::make_unique<ServerProcess>("cancel,ok");

@@ -77,6 +77,7 @@ ServerProcess::ServerProcess(const std::string& dialogs, const std::string& conf
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
+        close_range(3, ~0u, 0);  // the test's ptys and sockets stay the test's
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         execve(program.c_str(), argv, envp.data());
         _exit(127);
