@@ -1,0 +1,46 @@
+// vtbench-screen STREAM: the parser and screen alone (no pty, no widget). Writes the stream into
+// a terminal in 4 KiB pieces, as reads from a pty come, clearing the damage every 64 KiB as a
+// painter would once per frame; repeats for at least a second and prints the throughput.
+#include "components/vt220/emulator/terminal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vtbench-screen STREAM\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "vtbench-screen: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (stream.empty()) {
+        std::fprintf(stderr, "vtbench-screen: %s is empty\n", argv[1]);
+        return 1;
+    }
+    constexpr std::size_t kRead = 4096;
+    constexpr std::size_t kFrame = 65536;
+    using Clock = std::chrono::steady_clock;
+    tidewire::vt::Terminal terminal;
+    std::size_t bytes = 0;
+    const auto start = Clock::now();
+    double seconds = 0;
+    do {
+        for (std::size_t at = 0; at < stream.size(); at += kRead) {
+            terminal.write(stream.data() + at, std::min(kRead, stream.size() - at));
+            if ((at + kRead) % kFrame == 0) terminal.clearDamage();
+        }
+        bytes += stream.size();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (seconds < 1.0);
+    std::printf("%.1f\n", double(bytes) / (1 << 20) / seconds);
+    return 0;
+}

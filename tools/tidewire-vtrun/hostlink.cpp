@@ -1,0 +1,31 @@
+// HostLink: see hostlink.h.
+#include "tools/tidewire-vtrun/hostlink.h"
+
+#include <utility>
+
+namespace tidewire::vtrun {
+
+void HostLink::sendToHost(std::string_view bytes)
+{
+    m_outgoing += bytes;
+    if (!m_typing) m_replies += bytes;
+}
+
+void HostLink::typeKeys(vt::Terminal& terminal, std::string_view keys)
+{
+    m_typing = true;
+    terminal.typeBytes(keys);
+    m_typing = false;
+}
+
+std::string HostLink::takeOutgoing()
+{
+    return std::exchange(m_outgoing, {});
+}
+
+std::string HostLink::takeReplies()
+{
+    return std::exchange(m_replies, {});
+}
+
+}  // namespace tidewire::vtrun

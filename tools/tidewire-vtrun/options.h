@@ -1,0 +1,30 @@
+// The command line of tidewire-vtrun.
+#pragma once
+
+#include "components/vt220/emulator/terminal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewire::vtrun {
+
+struct Options {
+    int cols = 80;
+    int rows = 24;
+    vt::Emulation level = vt::Emulation::VT220_7Bit;
+    bool dumpAtEnd = false;
+    int quietDumpMs = 0;      // dump whenever output has been quiet this long (0: never)
+    std::string scriptFile;
+    std::string outDir;       // empty: dumps go to standard output
+    std::string recordFile;
+    std::string replayFile;
+    std::vector<std::string> program;
+};
+
+extern const char* const kUsage;
+
+// nullopt and `error` for a bad command line.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+}  // namespace tidewire::vtrun

@@ -1,0 +1,88 @@
+// Script parsing: see script.h.
+#include "tools/tidewire-vtrun/script.h"
+
+#include "tools/tidewire-vtrun/bytetext.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace tidewire::vtrun {
+
+namespace {
+
+struct Command {
+    const char* word;
+    ScriptStep::Kind kind;
+    bool numeric;
+};
+constexpr Command kCommands[] = {
+    {"quiet", ScriptStep::Kind::Quiet, true}, {"limit", ScriptStep::Kind::Limit, true},
+    {"type", ScriptStep::Kind::Type, false},  {"wait", ScriptStep::Kind::Wait, true},
+    {"dump", ScriptStep::Kind::Dump, false},
+};
+
+bool validName(std::string_view name)
+{
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+    return true;
+}
+
+std::optional<ScriptStep> parseLine(std::string_view line, std::string& error)
+{
+    const std::size_t space = line.find(' ');
+    const std::string_view word = line.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+    for (const Command& c : kCommands) {
+        if (word != c.word) continue;
+        ScriptStep step;
+        step.kind = c.kind;
+        if (c.numeric) {
+            const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), step.number);
+            if (ec != std::errc() || end != rest.data() + rest.size() || step.number < 0) {
+                error = std::string(c.word) + " needs a number of milliseconds";
+                return std::nullopt;
+            }
+        } else if (c.kind == ScriptStep::Kind::Type) {
+            auto keys = unescapeBytes(rest, &error);
+            if (!keys) return std::nullopt;
+            step.text = std::move(*keys);
+        } else {
+            if (!validName(rest)) {
+                error = "dump needs a name of letters, digits, - and _";
+                return std::nullopt;
+            }
+            step.text = std::string(rest);
+        }
+        return step;
+    }
+    error = "unknown command \"" + std::string(word) + "\"";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, std::string& error)
+{
+    std::vector<ScriptStep> steps;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        std::string why;
+        auto step = parseLine(line, why);
+        if (!step) {
+            error = "line " + std::to_string(lineNumber) + ": " + why;
+            return std::nullopt;
+        }
+        steps.push_back(std::move(*step));
+    }
+    return steps;
+}
+
+}  // namespace tidewire::vtrun

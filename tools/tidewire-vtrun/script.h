@@ -1,0 +1,30 @@
+// Scripts that drive a program through the terminal, one command a line:
+//
+//   # a comment
+//   quiet 400        output counts as finished after 400 ms without any (default 300)
+//   limit 20000      but wait at most this long for it (default 10000 ms)
+//   type 1\r         types the keys (escaped as bytetext.h says), then waits for quiet output
+//   wait 1500        pumps for this long, whatever comes
+//   dump menu        writes the screen to OUTDIR/NN-menu.txt, NN counting the dumps from 01
+//
+// Before the first command the tool waits for the program's first output to go quiet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidewire::vtrun {
+
+struct ScriptStep {
+    enum class Kind { Quiet, Limit, Type, Wait, Dump };
+    Kind kind = Kind::Wait;
+    int number = 0;    // milliseconds for Quiet, Limit and Wait
+    std::string text;  // the keys for Type, the name for Dump
+};
+
+// Parses a script; nullopt and `error` ("line 3: ...") when a line is wrong.
+std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, std::string& error);
+
+}  // namespace tidewire::vtrun
