@@ -46,6 +46,13 @@ protected:
         com1.linkAs("COM1");
     }
 
+    // Whatever the test did, the program reported no sanitizer finding.
+    void TearDown() override
+    {
+        if (server)
+            EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
+    }
+
     // Starts the program and waits for its start byte at the device.
     void start(const std::string& dialogs = "")
     {
