@@ -280,5 +280,15 @@ TEST(RegistryHandles, RootsNeverCloseAndBadHandlesAreRefused)
     EXPECT_EQ(opened, nullptr);
 }
 
+TEST(RegistryErrorText, KnownCodesHaveTextsAndOthersNone)
+{
+    for (LONG code : {ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_MORE_DATA,
+                      ERROR_BADDB, ERROR_BADKEY, ERROR_CANTOPEN, ERROR_KEY_DELETED, ERROR_BUSY}) {
+        ASSERT_NE(tidewireRegErrorText(code), nullptr) << code;
+        EXPECT_NE(std::string(tidewireRegErrorText(code)), "") << code;
+    }
+    EXPECT_EQ(tidewireRegErrorText(12345), nullptr);
+}
+
 }  // namespace
 }  // namespace tidewire::test
