@@ -1,0 +1,337 @@
+// The terminal control's operations, its dispatch table and its event delivery.
+#include "components/vt220/vt220control.h"
+
+#include "components/vt220/colordialog.h"
+#include "components/vt220/keymap.h"
+#include "components/vt220/vtfonts.h"
+#include "components/vt220/servermodule.h"
+
+#include "platform/com/bstr.h"
+#include "platform/framework/messagebox.h"
+
+namespace tidewire::vt220 {
+
+namespace {
+
+VARIANT_BOOL variantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+VT220Control& control(void* self) { return *static_cast<VT220Control*>(self); }
+
+// A method of the table returning BOOL, run under the call guard.
+template <class F>
+HRESULT boolMethod(void* self, com::DispatchCall& call, F&& body)
+{
+    return control(self).guarded([&] {
+        call.result().vt = VT_BOOL;
+        call.result().boolVal = variantBool(body(control(self)));
+    });
+}
+
+HRESULT boolProperty(void* self, com::DispatchCall& call, bool value)
+{
+    return control(self).guarded([&] {
+        call.result().vt = VT_BOOL;
+        call.result().boolVal = variantBool(value);
+    });
+}
+
+QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+}  // namespace
+
+VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>(vt::Settings {}, static_cast<vt::TerminalEvents*>(this)))
+{
+    ServerModule::objectCreated();
+}
+
+VT220Control::~VT220Control()
+{
+    delete m_widget.data();
+    ServerModule::objectDestroyed();
+}
+
+HRESULT VT220Control::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DVT220)
+        *object = static_cast<IDispatch*>(this);
+    else if (riid == IID_IHostedControl)
+        *object = static_cast<IHostedControl*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG VT220Control::AddRef() { return ++m_refs; }
+
+ULONG VT220Control::Release()
+{
+    ULONG left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
+                             UINT childId)
+{
+    if (m_widget)
+        return E_UNEXPECTED;
+    m_widget = new VtWidget(*m_terminal, parent);
+    m_widget->setWindowTitle(QString::fromLatin1(windowText ? windowText : ""));
+    m_widget->setObjectName(QStringLiteral("control%1").arg(childId));
+    m_widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    m_widget->setInputHandler([this] { deliverEvents(); });
+    applyConfig();
+    m_widget->setVisible((style & WS_VISIBLE) != 0);
+    return S_OK;
+}
+
+HRESULT VT220Control::Advise(IDispatch* sink)
+{
+    m_sink = com::ComPtr<IDispatch>(sink);
+    return S_OK;
+}
+
+QWidget* VT220Control::Widget() { return m_widget.data(); }
+
+bool VT220Control::initialize(const std::string& name)
+{
+    if (m_running)
+        return true;
+    m_config = loadConfig(name);
+    m_configName = name;
+    m_terminal->setSettings(terminalSettings(m_config));
+    m_terminal->hardReset();
+    applyConfig();
+    m_running = true;
+    return true;
+}
+
+void VT220Control::writeData(const std::string& text)
+{
+    if (!m_running || text.empty())
+        return;
+    m_terminal->write(text);
+    if (m_widget)
+        m_widget->screenChanged();
+}
+
+bool VT220Control::vtFont(int number)
+{
+    if (!applyFontNumber(m_config, number))
+        return false;
+    applyConfig();
+    return true;
+}
+
+bool VT220Control::configureColor()
+{
+    if (!m_running)
+        return false;
+    ColorChoice initial {m_config.foreColor, m_config.backColor, m_config.boldColor};
+    std::optional<ColorChoice> chosen = runColorDialog(initial, showHelp, m_widget ? m_widget->window() : nullptr);
+    if (chosen) {
+        m_config.foreColor = chosen->fore;
+        m_config.backColor = chosen->back;
+        m_config.boldColor = chosen->bold;
+        applyConfig();
+    }
+    return true;
+}
+
+bool VT220Control::saveConfig(const std::string& name)
+{
+    std::string error;
+    switch (vt220::saveConfig(name, m_config, &error)) {
+    case SaveResult::Saved: return true;
+    case SaveResult::InvalidName:
+        tidewire::messageBox(QStringLiteral("Invalid configuration name."), QStringLiteral("Save Configuration"),
+                             MB_OK | MB_ICONWARNING);
+        return false;
+    case SaveResult::FileError: break;
+    }
+    return false;
+}
+
+bool VT220Control::destroy()
+{
+    if (m_running)
+        m_printer.finishJob();
+    m_running = false;
+    return true;
+}
+
+void VT220Control::setNumLockMode(bool on)
+{
+    m_numLockMode = on;
+    applyConfig();
+}
+
+void VT220Control::setShowScrollbars(bool on)
+{
+    m_showScrollbars = on;
+    applyConfig();
+}
+
+void VT220Control::setEnableClipboard(bool on)
+{
+    m_enableClipboard = on;
+    applyConfig();
+}
+
+// Puts the configuration's look and input settings into the widget and the printer.
+void VT220Control::applyConfig()
+{
+    m_printer.setPrinter(m_config.printer);
+    if (!m_widget)
+        return;
+    Appearance look;
+    look.fore = toQColor(m_config.foreColor);
+    look.back = toQColor(m_config.backColor);
+    look.bold = toQColor(m_config.boldColor);
+    look.inverse = false;  // the emulator's DECSCNM starts from the configured inverse video
+    look.font = terminalFont(m_config.font, m_config.fontSize, m_config.customFont);
+    look.scrollBars = m_config.scrollBars && m_showScrollbars;
+    look.clipboard = m_config.clipboard && m_enableClipboard;
+    m_widget->setAppearance(look);
+    m_widget->setKeyMap(m_config.keymap.empty() ? KeyMap() : KeyMap::load(m_config.keymap));
+    bool numLock = m_config.numLock == NumLock::NotSet ? m_numLockMode : m_config.numLock == NumLock::Lock;
+    m_widget->setNumLock(numLock);
+}
+
+void VT220Control::sendToHost(std::string_view bytes) { m_toHost.append(bytes); }
+
+void VT220Control::bell()
+{
+    if (m_widget)
+        m_widget->ring(m_terminal->settings().bell);
+}
+
+bool VT220Control::print(std::string_view bytes) { return m_printer.print(bytes); }
+
+vt::PrinterStatus VT220Control::printerStatus() { return m_printer.status(); }
+
+void VT220Control::error(vt::ErrorCode code, std::string_view)
+{
+    m_errors.push_back(static_cast<SHORT>(code));
+}
+
+void VT220Control::resized(int, int)
+{
+    if (m_widget) {
+        m_widget->updateGeometry();
+        m_widget->screenReset();
+    }
+}
+
+void VT220Control::modesChanged()
+{
+    if (m_widget)
+        m_widget->screenChanged();
+}
+
+// Fires what the emulator produced during the last call or key, in order: errors, then data.
+void VT220Control::deliverEvents()
+{
+    com::ComPtr<VT220Control> self(this);
+    while (!m_errors.empty()) {
+        SHORT code = m_errors.front();
+        m_errors.erase(m_errors.begin());
+        VARIANT argument {};
+        argument.vt = VT_BYREF | VT_I2;
+        argument.piVal = &code;
+        fire(kEventOnError, argument);
+    }
+    while (!m_toHost.empty()) {
+        com::BStr text(std::exchange(m_toHost, {}));
+        BSTR held = text.get();
+        VARIANT argument {};
+        argument.vt = VT_BYREF | VT_BSTR;
+        argument.pbstrVal = &held;
+        fire(kEventOnData, argument);
+        if (held != text.get()) {
+            text.release();  // a handler that replaces the text frees the old one
+            text.reset(held);
+        }
+    }
+}
+
+void VT220Control::fire(DISPID event, VARIANT& argument)
+{
+    com::ComPtr<IDispatch> sink = m_sink;
+    if (!sink)
+        return;
+    DISPPARAMS params {&argument, nullptr, 1, 0};
+    sink->Invoke(event, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+const com::DispatchTable& VT220Control::dispatchTable()
+{
+    using com::DispatchCall;
+    static const com::DispatchTable table {
+        {"ConfigurationName", kDispConfigurationName, DISPATCH_PROPERTYGET, VT_BSTR, {},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] {
+                 call.result().vt = VT_BSTR;
+                 call.result().bstrVal = com::bstrFromAnsi(control(self).configurationName());
+             });
+         }},
+        {"ShowHelp", kDispShowHelp, DISPATCH_PROPERTYGET, VT_BOOL, {},
+         [](void* self, DispatchCall& call) { return boolProperty(self, call, control(self).showHelp); }},
+        {"ShowHelp", kDispShowHelp, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] { control(self).showHelp = call.boolArg(0); });
+         }},
+        {"WriteData", kDispWriteData, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"text", VT_BSTR}},
+         [](void* self, DispatchCall& call) {
+             // The text ends at its first NUL, as an 8-bit C text would.
+             return control(self).guarded([&] { control(self).writeData(com::ansiTextFromBstr(call.bstrArg(0))); });
+         }},
+        {"Initialize", kDispInitialize, DISPATCH_METHOD, VT_BOOL, {{"name", VT_BSTR}},
+         [](void* self, DispatchCall& call) {
+             return boolMethod(self, call, [&](VT220Control& c) { return c.initialize(com::ansiTextFromBstr(call.bstrArg(0))); });
+         }},
+        {"Destroy", kDispDestroy, DISPATCH_METHOD, VT_BOOL, {},
+         [](void* self, DispatchCall& call) {
+             return boolMethod(self, call, [](VT220Control& c) { return c.destroy(); });
+         }},
+        {"SaveConfig", kDispSaveConfig, DISPATCH_METHOD, VT_BOOL, {{"name", VT_BSTR}},
+         [](void* self, DispatchCall& call) {
+             return boolMethod(self, call, [&](VT220Control& c) { return c.saveConfig(com::ansiTextFromBstr(call.bstrArg(0))); });
+         }},
+        {"ConfigureColor", kDispConfigureColor, DISPATCH_METHOD, VT_BOOL, {},
+         [](void* self, DispatchCall& call) {
+             return boolMethod(self, call, [](VT220Control& c) { return c.configureColor(); });
+         }},
+        {"VtFont", kDispVtFont, DISPATCH_METHOD, VT_BOOL, {{"font", VT_I2}},
+         [](void* self, DispatchCall& call) {
+             return boolMethod(self, call, [&](VT220Control& c) { return c.vtFont(call.i2Arg(0)); });
+         }},
+        {"NumLockMode", kDispNumLockMode, DISPATCH_PROPERTYGET, VT_BOOL, {},
+         [](void* self, DispatchCall& call) { return boolProperty(self, call, control(self).numLockMode()); }},
+        {"NumLockMode", kDispNumLockMode, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] { control(self).setNumLockMode(call.boolArg(0)); });
+         }},
+        {"ShowScrollbars", kDispShowScrollbars, DISPATCH_PROPERTYGET, VT_BOOL, {},
+         [](void* self, DispatchCall& call) { return boolProperty(self, call, control(self).showScrollbars()); }},
+        {"ShowScrollbars", kDispShowScrollbars, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] { control(self).setShowScrollbars(call.boolArg(0)); });
+         }},
+        {"EnableClipboard", kDispEnableClipboard, DISPATCH_PROPERTYGET, VT_BOOL, {},
+         [](void* self, DispatchCall& call) { return boolProperty(self, call, control(self).enableClipboard()); }},
+        {"EnableClipboard", kDispEnableClipboard, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] { control(self).setEnableClipboard(call.boolArg(0)); });
+         }},
+    };
+    return table;
+}
+
+}  // namespace tidewire::vt220

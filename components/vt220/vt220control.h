@@ -1,0 +1,118 @@
+// The VT220 terminal control: one component object serving the control's dispatch interface
+// (operations and properties by DISPID), IHostedControl (its window and its event sink) and the
+// emulator's events. Bytes towards the host are collected while the emulator runs and fired as
+// OnData (DISPID 3) once it has returned; the emulator's faults become OnError (DISPID 4).
+// A call that arrives while another call into the control is running is refused.
+#pragma once
+
+#include "components/host/hostedcontrol.h"
+#include "components/host/vtcontract.h"
+#include "components/vt220/emulator/terminal.h"
+#include "components/vt220/printer.h"
+#include "components/vt220/vtconfig.h"
+#include "components/vt220/vtwidget.h"
+
+#include "platform/com/comptr.h"
+#include "platform/com/dispatch_table.h"
+
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+namespace tidewire::vt220 {
+
+using namespace tidewire::host;  // the contract's DISPIDs
+
+// The result of a call refused because another call into the control is running.
+inline constexpr HRESULT kCallRejected = static_cast<HRESULT>(0x80010001u);
+
+class VT220Control final : public com::DispatchFromTable<IDispatch, VT220Control>,
+                           public IHostedControl,
+                           private vt::TerminalEvents {
+public:
+    VT220Control();
+
+    // IUnknown (shared by both interfaces)
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IHostedControl
+    HRESULT Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
+                   UINT childId) override;
+    HRESULT Advise(IDispatch* sink) override;
+    QWidget* Widget() override;
+
+    static const com::DispatchTable& dispatchTable();
+
+    // The operations, each run under the call guard by the table's handlers.
+    bool initialize(const std::string& name);
+    void writeData(const std::string& text);
+    bool vtFont(int number);
+    bool configureColor();
+    bool saveConfig(const std::string& name);
+    bool destroy();
+    const std::string& configurationName() const { return m_configName; }
+    bool showHelp = true;
+    void setNumLockMode(bool on);
+    bool numLockMode() const { return m_numLockMode; }
+    void setShowScrollbars(bool on);
+    bool showScrollbars() const { return m_showScrollbars; }
+    void setEnableClipboard(bool on);
+    bool enableClipboard() const { return m_enableClipboard; }
+
+    // Runs `call` unless another call is running (then kCallRejected).
+    template <class F>
+    HRESULT guarded(F&& call);
+
+    const vt::Terminal& terminal() const { return *m_terminal; }
+
+private:
+    ~VT220Control();
+
+    // vt::TerminalEvents
+    void sendToHost(std::string_view bytes) override;
+    void bell() override;
+    bool print(std::string_view bytes) override;
+    vt::PrinterStatus printerStatus() override;
+    void error(vt::ErrorCode code, std::string_view message) override;
+    void resized(int cols, int rows) override;
+    void modesChanged() override;
+
+    void applyConfig();
+    void deliverEvents();
+    void fire(DISPID event, VARIANT& argument);
+
+    std::atomic<ULONG> m_refs {1};
+    std::unique_ptr<vt::Terminal> m_terminal;
+    QPointer<VtWidget> m_widget;
+    PrinterOutput m_printer;
+    com::ComPtr<IDispatch> m_sink;
+    VtConfig m_config;
+    std::string m_configName;
+    bool m_running = false;
+    bool m_inCall = false;
+    bool m_numLockMode = true;
+    bool m_showScrollbars = true;
+    bool m_enableClipboard = true;
+    std::string m_toHost;
+    std::vector<SHORT> m_errors;
+};
+
+template <class F>
+HRESULT VT220Control::guarded(F&& call)
+{
+    if (m_inCall)
+        return kCallRejected;
+    com::ComPtr<VT220Control> self(this);  // the host may release us from an event handler
+    m_inCall = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset {m_inCall};
+    call();
+    deliverEvents();
+    return S_OK;
+}
+
+}  // namespace tidewire::vt220

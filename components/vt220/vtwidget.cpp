@@ -1,0 +1,395 @@
+// The terminal window: frame-coalesced painting of damaged rows, scroll-back, bell, selection,
+// clipboard and keys.
+#include "components/vt220/vtwidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace tidewire::vt220 {
+
+namespace {
+
+struct KeyEntry {
+    int qtKey;
+    vt::PcKey pcKey;
+    unsigned virtualKey;  // the code key-definition files use
+};
+
+// Keys of the main block and the editing and function keys.
+const KeyEntry kKeys[] = {
+    {Qt::Key_F1, vt::PcKey::F1, 0x70},       {Qt::Key_F2, vt::PcKey::F2, 0x71},
+    {Qt::Key_F3, vt::PcKey::F3, 0x72},       {Qt::Key_F4, vt::PcKey::F4, 0x73},
+    {Qt::Key_F5, vt::PcKey::F5, 0x74},       {Qt::Key_F6, vt::PcKey::F6, 0x75},
+    {Qt::Key_F7, vt::PcKey::F7, 0x76},       {Qt::Key_F8, vt::PcKey::F8, 0x77},
+    {Qt::Key_F9, vt::PcKey::F9, 0x78},       {Qt::Key_F10, vt::PcKey::F10, 0x79},
+    {Qt::Key_F11, vt::PcKey::F11, 0x7A},     {Qt::Key_F12, vt::PcKey::F12, 0x7B},
+    {Qt::Key_Insert, vt::PcKey::Insert, 0x2D}, {Qt::Key_Home, vt::PcKey::Home, 0x24},
+    {Qt::Key_PageUp, vt::PcKey::PageUp, 0x21}, {Qt::Key_Delete, vt::PcKey::Delete, 0x2E},
+    {Qt::Key_End, vt::PcKey::End, 0x23},     {Qt::Key_PageDown, vt::PcKey::PageDown, 0x22},
+    {Qt::Key_Up, vt::PcKey::Up, 0x26},       {Qt::Key_Down, vt::PcKey::Down, 0x28},
+    {Qt::Key_Left, vt::PcKey::Left, 0x25},   {Qt::Key_Right, vt::PcKey::Right, 0x27},
+    {Qt::Key_NumLock, vt::PcKey::NumLock, 0x90}, {Qt::Key_Backspace, vt::PcKey::Backspace, 0x08},
+    {Qt::Key_Return, vt::PcKey::Return, 0x0D}, {Qt::Key_Enter, vt::PcKey::Return, 0x0D},
+    {Qt::Key_Tab, vt::PcKey::Tab, 0x09},     {Qt::Key_Escape, vt::PcKey::Escape, 0x1B},
+};
+
+// Keys of the numeric keypad (Qt marks them with KeypadModifier). With Num Lock off Qt reports
+// the editing key printed on the key.
+const KeyEntry kKeypad[] = {
+    {Qt::Key_0, vt::PcKey::Kp0, 0x60}, {Qt::Key_Insert, vt::PcKey::Kp0, 0x60},
+    {Qt::Key_1, vt::PcKey::Kp1, 0x61}, {Qt::Key_End, vt::PcKey::Kp1, 0x61},
+    {Qt::Key_2, vt::PcKey::Kp2, 0x62}, {Qt::Key_Down, vt::PcKey::Kp2, 0x62},
+    {Qt::Key_3, vt::PcKey::Kp3, 0x63}, {Qt::Key_PageDown, vt::PcKey::Kp3, 0x63},
+    {Qt::Key_4, vt::PcKey::Kp4, 0x64}, {Qt::Key_Left, vt::PcKey::Kp4, 0x64},
+    {Qt::Key_5, vt::PcKey::Kp5, 0x65}, {Qt::Key_Clear, vt::PcKey::Kp5, 0x65},
+    {Qt::Key_6, vt::PcKey::Kp6, 0x66}, {Qt::Key_Right, vt::PcKey::Kp6, 0x66},
+    {Qt::Key_7, vt::PcKey::Kp7, 0x67}, {Qt::Key_Home, vt::PcKey::Kp7, 0x67},
+    {Qt::Key_8, vt::PcKey::Kp8, 0x68}, {Qt::Key_Up, vt::PcKey::Kp8, 0x68},
+    {Qt::Key_9, vt::PcKey::Kp9, 0x69}, {Qt::Key_PageUp, vt::PcKey::Kp9, 0x69},
+    {Qt::Key_Asterisk, vt::PcKey::KpMultiply, 0x6A}, {Qt::Key_Plus, vt::PcKey::KpPlus, 0x6B},
+    {Qt::Key_Minus, vt::PcKey::KpMinus, 0x6D}, {Qt::Key_Period, vt::PcKey::KpDecimal, 0x6E},
+    {Qt::Key_Delete, vt::PcKey::KpDecimal, 0x6E}, {Qt::Key_Slash, vt::PcKey::KpDivide, 0x6F},
+    {Qt::Key_Enter, vt::PcKey::KpEnter, 0x0D}, {Qt::Key_NumLock, vt::PcKey::NumLock, 0x90},
+};
+
+const KeyEntry* findKey(const QKeyEvent* event)
+{
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    if (keypad)
+        for (const KeyEntry& entry : kKeypad)
+            if (entry.qtKey == event->key())
+                return &entry;
+    for (const KeyEntry& entry : kKeys)
+        if (entry.qtKey == event->key())
+            return &entry;
+    return nullptr;
+}
+
+// The virtual key of a letter, digit or space, for key definitions of the main block.
+unsigned characterVirtualKey(int qtKey)
+{
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) ||
+        qtKey == Qt::Key_Space)
+        return static_cast<unsigned>(qtKey);
+    return 0x100;
+}
+
+}  // namespace
+
+VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
+    : QWidget(parent), m_terminal(terminal)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &VtWidget::scrolled);
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setInterval(kFrameMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, &VtWidget::paintFrame);
+    m_blinkTimer.setInterval(500);
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
+        m_blinkOn = !m_blinkOn;
+        if (m_hasBlink)
+            update();
+    });
+    m_blinkTimer.start();
+    m_flashTimer.setSingleShot(true);
+    m_flashTimer.setInterval(100);
+    connect(&m_flashTimer, &QTimer::timeout, this, [this] {
+        m_flashing = false;
+        update();
+    });
+    setAppearance(m_appearance);
+}
+
+void VtWidget::setAppearance(const Appearance& appearance)
+{
+    m_appearance = appearance;
+    QFontMetrics fm(m_appearance.font);
+    m_metrics.width = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+    m_metrics.height = std::max(1, fm.height());
+    m_metrics.ascent = fm.ascent();
+    m_scrollBar->setVisible(m_appearance.scrollBars);
+    resizeEvent(nullptr);
+    screenReset();
+}
+
+QSize VtWidget::sizeHint() const
+{
+    const vt::Screen& screen = m_terminal.screen();
+    int bar = m_appearance.scrollBars ? m_scrollBar->sizeHint().width() : 0;
+    return {screen.cols() * m_metrics.width + bar, screen.rows() * m_metrics.height};
+}
+
+void VtWidget::screenChanged()
+{
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start();
+}
+
+void VtWidget::screenReset()
+{
+    m_repaintAll = true;
+    screenChanged();
+}
+
+void VtWidget::ring(vt::BellMode mode)
+{
+    if (mode == vt::BellMode::Beep) {
+        QApplication::beep();
+        return;
+    }
+    m_flashing = true;
+    m_flashTimer.start();
+    update();
+}
+
+// Once per frame: turn the screen's damage (and a moved cursor) into an update region.
+void VtWidget::paintFrame()
+{
+    const vt::Screen& screen = m_terminal.screen();
+    std::uint64_t scrolledOff = screen.linesScrolledOff();
+    if (scrolledOff != m_scrolledOff) {
+        if (m_scrollBack > 0) {
+            m_scrollBack = static_cast<int>(std::min<std::uint64_t>(
+                static_cast<std::uint64_t>(screen.historySize()), m_scrollBack + (scrolledOff - m_scrolledOff)));
+            m_repaintAll = true;
+        }
+        m_scrolledOff = scrolledOff;
+    }
+    updateScrollBar();
+    vt::Cursor cursor = m_terminal.cursor();
+    QRegion region;
+    auto addRow = [&](int screenRow) {
+        int shown = screenRow + m_scrollBack;
+        if (shown >= 0 && shown < screen.rows())
+            region += QRect(0, shown * m_metrics.height, width(), m_metrics.height);
+    };
+    if (m_repaintAll || m_scrollBack > 0) {
+        region = rect();
+    } else {
+        for (int row = 0; row < screen.rows(); ++row)
+            if (!screen.rowDamage(row).empty())
+                addRow(row);
+        if (cursor.row != m_lastCursor.row || cursor.col != m_lastCursor.col ||
+            cursor.visible != m_lastCursor.visible) {
+            addRow(m_lastCursor.row);
+            addRow(cursor.row);
+        }
+    }
+    m_lastCursor = cursor;
+    m_repaintAll = false;
+    m_terminal.clearDamage();
+    if (!region.isEmpty())
+        update(region);
+}
+
+void VtWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const vt::Screen& screen = m_terminal.screen();
+    Palette colors = palette();
+    painter.fillRect(event->rect(), colors.reverseScreen ? colors.fore : colors.back);
+    CellPainter cells(painter, m_appearance.font, m_metrics, colors);
+    vt::Cursor cursor = m_terminal.cursor();
+    bool hasBlink = false;
+    for (int shown = 0; shown < screen.rows(); ++shown) {
+        QRect rowRect(0, shown * m_metrics.height, width(), m_metrics.height);
+        if (!event->region().intersects(rowRect))
+            continue;
+        int row = firstShownRow() + shown;
+        int cursorCol = (row == cursor.row && cursor.visible && m_terminal.modes().cursorVisible) ? cursor.col : -1;
+        hasBlink = cells.paintLine(screen.line(row), rowRect.top(), cursorCol, m_blinkOn) || hasBlink;
+        for (int col = 0; col < screen.cols(); ++col)
+            if (selected(row, col))
+                painter.fillRect(QRect(col * m_metrics.width, rowRect.top(), m_metrics.width, m_metrics.height),
+                                 QColor(128, 128, 128, 128));
+    }
+    m_hasBlink = hasBlink || (m_hasBlink && event->rect() != rect());
+    if (m_flashing) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(event->rect(), Qt::white);
+    }
+}
+
+Palette VtWidget::palette() const
+{
+    return Palette {m_appearance.fore, m_appearance.back, m_appearance.bold,
+                    m_terminal.modes().reverseScreen != m_appearance.inverse};
+}
+
+void VtWidget::resizeEvent(QResizeEvent*)
+{
+    int bar = m_scrollBar->sizeHint().width();
+    m_scrollBar->setGeometry(width() - bar, 0, bar, height());
+    screenReset();
+}
+
+void VtWidget::updateScrollBar()
+{
+    const vt::Screen& screen = m_terminal.screen();
+    QSignalBlocker block(m_scrollBar);
+    m_scrollBar->setRange(0, screen.historySize());
+    m_scrollBar->setPageStep(screen.rows());
+    m_scrollBar->setValue(screen.historySize() - m_scrollBack);
+}
+
+void VtWidget::scrolled(int value)
+{
+    m_scrollBack = std::clamp(m_terminal.screen().historySize() - value, 0, m_terminal.screen().historySize());
+    m_repaintAll = true;
+    update();
+}
+
+void VtWidget::wheelEvent(QWheelEvent* event)
+{
+    int lines = event->angleDelta().y() / 40;
+    m_scrollBar->setValue(m_scrollBar->value() - lines);
+}
+
+VtWidget::CellPos VtWidget::cellAt(QPoint point) const
+{
+    const vt::Screen& screen = m_terminal.screen();
+    int shown = std::clamp(point.y() / m_metrics.height, 0, screen.rows() - 1);
+    int row = firstShownRow() + shown;
+    int cellWidth = m_metrics.width * (screen.line(row).attr == vt::LineAttr::Single ? 1 : 2);
+    return {row, std::clamp(point.x() / cellWidth, 0, screen.cols() - 1)};
+}
+
+bool VtWidget::selected(int row, int col) const
+{
+    if (!m_anchor || *m_anchor == m_extent)
+        return false;
+    CellPos a = *m_anchor, b = m_extent;
+    if (b.row < a.row || (b.row == a.row && b.col < a.col))
+        std::swap(a, b);
+    if (row < a.row || row > b.row)
+        return false;
+    return (row > a.row || col >= a.col) && (row < b.row || col <= b.col);
+}
+
+QString VtWidget::selectedText() const
+{
+    if (!m_anchor || *m_anchor == m_extent)
+        return {};
+    const vt::Screen& screen = m_terminal.screen();
+    int first = std::min(m_anchor->row, m_extent.row), last = std::max(m_anchor->row, m_extent.row);
+    QStringList lines;
+    for (int row = first; row <= last; ++row) {
+        QString line;
+        for (int col = 0; col < screen.cols(); ++col)
+            if (selected(row, col)) {
+                char32_t ch = screen.cell(row, col).ch;
+                line += QString::fromUcs4(&ch, 1);
+            }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void VtWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        paste();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_anchor = cellAt(event->position().toPoint());
+    m_extent = *m_anchor;
+    m_selecting = true;
+    update();
+}
+
+void VtWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting)
+        return;
+    m_extent = cellAt(event->position().toPoint());
+    update();
+}
+
+void VtWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_selecting)
+        return;
+    m_selecting = false;
+    m_extent = cellAt(event->position().toPoint());
+    if (m_appearance.clipboard && QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    update();
+}
+
+void VtWidget::copySelection()
+{
+    QString text = selectedText();
+    if (m_appearance.clipboard && !text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void VtWidget::paste()
+{
+    if (!m_appearance.clipboard)
+        return;
+    QString text = QApplication::clipboard()->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    std::u32string typed;
+    for (char32_t ch : text.toUcs4())
+        typed += ch;
+    if (!typed.empty() && m_terminal.typeText(typed))
+        inputDone();
+}
+
+void VtWidget::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Insert && mods == Qt::ControlModifier) ||
+        (event->key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        copySelection();
+        return;
+    }
+    if ((event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_V && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        paste();
+        return;
+    }
+    if (handleKey(event))
+        inputDone();
+}
+
+bool VtWidget::handleKey(QKeyEvent* event)
+{
+    const KeyEntry* entry = findKey(event);
+    unsigned virtualKey = entry ? entry->virtualKey : characterVirtualKey(event->key());
+    if (const auto& definition = m_keyMap.definition(virtualKey))
+        return m_terminal.typeBytes(*definition);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    vt::Modifiers dec {bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier),
+                       bool(mods & Qt::AltModifier)};
+    if (entry)
+        return m_terminal.pcKeyPress(entry->pcKey, dec, m_numLock, event->isAutoRepeat());
+    if ((mods & Qt::ControlModifier) && (event->key() == Qt::Key_Space || event->key() == Qt::Key_At))
+        return m_terminal.typeBytes(std::string_view("\0", 1));
+    std::u32string typed;
+    for (char32_t ch : event->text().toUcs4())
+        typed += ch;
+    return !typed.empty() && m_terminal.typeText(typed);
+}
+
+void VtWidget::inputDone()
+{
+    m_scrollBack = 0;
+    screenChanged();
+    if (m_inputHandled)
+        m_inputHandled();
+}
+
+}  // namespace tidewire::vt220

@@ -1,0 +1,105 @@
+// The terminal's window: paints the emulator's screen (damaged rows only, at most once per
+// frame), shows the scroll-back through a scroll bar, blinks, beeps or flashes, selects text
+// with the mouse for the clipboard, and turns keys and pasted text into terminal input. It does
+// no I/O: what the terminal then sends goes out through the terminal's own events, and the
+// owner hears of each input through `inputHandled` so it can pass those bytes on.
+#pragma once
+
+#include "components/vt220/cellpainter.h"
+#include "components/vt220/emulator/terminal.h"
+#include "components/vt220/keymap.h"
+
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace tidewire::vt220 {
+
+struct Appearance {
+    QColor fore {255, 255, 255};
+    QColor back {0, 0, 0};
+    QColor bold {255, 255, 255};
+    bool inverse = false;
+    QFont font;
+    bool scrollBars = true;
+    bool clipboard = true;
+};
+
+class VtWidget : public QWidget {
+public:
+    explicit VtWidget(vt::Terminal& terminal, QWidget* parent = nullptr);
+
+    void setAppearance(const Appearance& appearance);
+    const Appearance& appearance() const { return m_appearance; }
+    void setKeyMap(KeyMap keyMap) { m_keyMap = std::move(keyMap); }
+    void setNumLock(bool on) { m_numLock = on; }
+    // Called after a key or a paste went into the terminal.
+    void setInputHandler(std::function<void()> handler) { m_inputHandled = std::move(handler); }
+
+    // The screen changed: repaint what is damaged on the next frame.
+    void screenChanged();
+    // The whole screen (size, colours, font): repaint everything on the next frame.
+    void screenReset();
+    void ring(vt::BellMode mode);
+
+    CellMetrics metrics() const { return m_metrics; }
+    QSize sizeHint() const override;
+    // The selected text, lines joined with '\n' (empty without a selection).
+    QString selectedText() const;
+    void copySelection();
+    void paste();
+
+    static constexpr int kFrameMs = 16;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }  // Tab is a terminal key
+
+private:
+    struct CellPos {
+        int row = 0;  // screen row; negative rows are history
+        int col = 0;
+        bool operator==(const CellPos&) const = default;
+    };
+    void paintFrame();
+    void updateScrollBar();
+    void scrolled(int value);
+    int firstShownRow() const { return -m_scrollBack; }
+    CellPos cellAt(QPoint point) const;
+    bool selected(int row, int col) const;
+    bool handleKey(QKeyEvent* event);
+    void inputDone();
+    Palette palette() const;
+
+    vt::Terminal& m_terminal;
+    Appearance m_appearance;
+    CellMetrics m_metrics;
+    KeyMap m_keyMap;
+    bool m_numLock = true;
+    std::function<void()> m_inputHandled;
+
+    QScrollBar* m_scrollBar = nullptr;
+    QTimer m_frameTimer;
+    QTimer m_blinkTimer;
+    QTimer m_flashTimer;
+    bool m_blinkOn = true;
+    bool m_hasBlink = false;
+    bool m_flashing = false;
+    bool m_repaintAll = true;
+    int m_scrollBack = 0;  // lines of history shown above the screen
+    std::uint64_t m_scrolledOff = 0;
+    vt::Cursor m_lastCursor;
+
+    bool m_selecting = false;
+    std::optional<CellPos> m_anchor;
+    CellPos m_extent;
+};
+
+}  // namespace tidewire::vt220
