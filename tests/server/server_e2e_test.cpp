@@ -212,6 +212,56 @@ TEST_F(Server, ASecondServerDocumentCannotListen)
     EXPECT_EQ("first", clients[0]->read(5));
 }
 
+TEST_F(Server, AClientThatResetsMidStreamLeavesTheOthersWhole)
+{
+    start();
+    auto clients = connect(3);
+    auto resetting = connect(1, 4096);
+    const std::string serial = serialPattern(2 * 1024 * 1024);
+    const std::string expected = withoutNul(serial);
+    std::vector<std::string> received(clients.size());
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 60000); });
+    std::thread writer([&] { com1.deviceWrite(serial); });
+    EXPECT_FALSE(resetting[0]->read(1000).empty());
+    resetting[0]->reset();
+    writer.join();
+    for (auto& reader : readers)
+        reader.join();
+    for (const std::string& got : received)
+        EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
+}
+
+TEST_F(Server, ABurstOfClientsIsServedWhole)
+{
+    start();
+    constexpr std::size_t kBurst = 500;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (std::size_t i = 0; i < kBurst; ++i)
+        clients.push_back(std::make_unique<Client>(false));
+    for (auto& client : clients) {
+        ASSERT_TRUE(client->connected());
+        client->sendAll("+");
+    }
+    ASSERT_EQ(std::string(kBurst, '+'), com1.deviceRead(kBurst, 30000));
+    com1.deviceWrite("all of you");
+    for (auto& client : clients)
+        ASSERT_EQ("all of you", client->read(10));
+}
+
+TEST_F(Server, ADeviceThatVanishesIsReportedAndTheServerCarriesOn)
+{
+    start();
+    auto clients = connect(1);
+    com1.hangUp();
+    ASSERT_TRUE(server->waitForOutput("tidewire-box: COM1:\\nI/O Error !")) << server->output();
+    clients[0]->sendAll("to nowhere");
+    EXPECT_EQ(0, server->stop(SIGTERM)) << server->output();
+    std::string rest;
+    EXPECT_TRUE(clients[0]->readUntilClosed(rest, 5000));
+}
+
 class ServerExit : public Server, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ServerExit, RewritesTheSettingsFileAndClosesEveryClient)

@@ -200,6 +200,14 @@ std::string Client::read(std::size_t count, int timeoutMs) const
     return got;
 }
 
+void Client::reset()
+{
+    const linger abort{1, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
 bool Client::readUntilClosed(std::string& got, int timeoutMs) const
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -47,6 +47,8 @@ public:
     void sendAll(const std::string& bytes) const;
     // Reads until `count` bytes came, the peer closed or `timeoutMs` passed.
     std::string read(std::size_t count, int timeoutMs = 20000) const;
+    // Closes the connection with a reset (no orderly end) while data may still be in flight.
+    void reset();
     // Reads until the peer closes (true) or `timeoutMs` passes (false); what came is appended.
     bool readUntilClosed(std::string& got, int timeoutMs = 20000) const;
 
