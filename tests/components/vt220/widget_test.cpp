@@ -1,0 +1,134 @@
+// The terminal widget painting a known screen offscreen: background, text, reverse video, DEC
+// line drawing as strokes, double width, inverse video, and one repaint per frame of damage.
+#include "components/vt220/vtfonts.h"
+#include "components/vt220/vtwidget.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tidewire::vt220;
+namespace vt = tidewire::vt;
+
+const QColor kFore(255, 255, 255);
+const QColor kBack(0, 0, 255);
+
+struct Painted {
+    QImage image;
+    CellMetrics cell;
+    QRect rect(int row, int col, int widthCells = 1) const
+    {
+        return QRect(col * cell.width, row * cell.height, cell.width * widthCells, cell.height);
+    }
+    int count(QRect area, const QColor& color) const
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += image.pixelColor(x, y) == color;
+        return n;
+    }
+};
+
+Painted paint(vt::Terminal& terminal, bool inverse = false)
+{
+    VtWidget widget(terminal);
+    Appearance look;
+    look.fore = kFore;
+    look.back = kBack;
+    look.bold = QColor(255, 255, 0);
+    look.inverse = inverse;
+    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
+    look.scrollBars = false;
+    widget.setAppearance(look);
+    widget.resize(widget.sizeHint());
+    return Painted {widget.grab().toImage(), widget.metrics()};
+}
+
+TEST(TerminalWidget, PaintsAKnownScreen)
+{
+    vt::Terminal terminal;
+    terminal.write("A\x1b[7mC\x1b[m\r\n\x1b(0lqk\x1b(B\x1b[?25l");
+    Painted p = paint(terminal);
+    ASSERT_FALSE(p.image.isNull());
+    // Blank cells are the background colour only.
+    QRect blank = p.rect(10, 40);
+    EXPECT_EQ(p.count(blank, kBack), blank.width() * blank.height());
+    // A glyph puts foreground pixels into its cell; a reversed cell is mostly foreground.
+    EXPECT_GT(p.count(p.rect(0, 0), kFore), 3);
+    EXPECT_GT(p.count(p.rect(0, 1), kFore), p.rect(0, 1).width() * p.rect(0, 1).height() / 2);
+    // DEC 'q' is a horizontal stroke across the whole cell at its middle, nothing at the top.
+    QRect line = p.rect(1, 1);
+    int middle = line.top() + line.height() / 2;
+    EXPECT_EQ(p.count(QRect(line.left(), middle, line.width(), 1), kFore), line.width());
+    EXPECT_EQ(p.count(QRect(line.left(), line.top(), line.width(), 1), kFore), 0);
+    // DEC 'l' (upper left corner) reaches the cell's bottom edge but not its top or left edge.
+    QRect corner = p.rect(1, 0);
+    int centre = corner.left() + corner.width() / 2;
+    EXPECT_EQ(p.image.pixelColor(centre, corner.bottom()), kFore);
+    EXPECT_EQ(p.image.pixelColor(centre, corner.top()), kBack);
+    EXPECT_EQ(p.image.pixelColor(corner.left(), middle), kBack);
+    // The strokes of 'l', 'q' and 'k' join into one line from cell 0's centre to cell 2's.
+    EXPECT_EQ(p.count(QRect(centre, middle, 2 * corner.width(), 1), kFore), 2 * corner.width());
+}
+
+TEST(TerminalWidget, DoubleWidthLinesUseTwoCellsPerCharacter)
+{
+    vt::Terminal terminal;
+    terminal.write("\x1b#6\x1b(0qq\x1b(B\x1b[?25l");
+    Painted p = paint(terminal);
+    // Two line characters on a double-width line cover four cells of the row.
+    QRect row = p.rect(0, 0, 4);
+    int middle = row.top() + row.height() / 2;
+    EXPECT_EQ(p.count(QRect(row.left(), middle, row.width(), 1), kFore), row.width());
+    EXPECT_EQ(p.count(p.rect(0, 4), kFore), 0);
+}
+
+TEST(TerminalWidget, InverseVideoSwapsTheColours)
+{
+    vt::Terminal terminal;
+    terminal.write("\x1b[?25l");
+    Painted p = paint(terminal, true);
+    QRect blank = p.rect(5, 5);
+    EXPECT_EQ(p.count(blank, kFore), blank.width() * blank.height());
+}
+
+// A burst of writes marks damage many times; the widget turns it into one repaint per frame.
+TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
+{
+    vt::Terminal terminal;
+    struct CountingWidget : VtWidget {
+        using VtWidget::VtWidget;
+        int paints = 0;
+        void paintEvent(QPaintEvent* event) override
+        {
+            ++paints;
+            VtWidget::paintEvent(event);
+        }
+    } widget(terminal);
+    widget.resize(400, 300);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(3 * VtWidget::kFrameMs);
+    widget.paints = 0;
+    for (int i = 0; i < 500; ++i) {
+        terminal.write("line of output\r\n");
+        widget.screenChanged();
+    }
+    EXPECT_EQ(widget.paints, 0);  // nothing is painted while the writer runs
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.paints > 0; }, 5000));
+    QTest::qWait(3 * VtWidget::kFrameMs);
+    EXPECT_EQ(widget.paints, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
