@@ -8,14 +8,23 @@ namespace tidewire::vtrun {
 void HostLink::sendToHost(std::string_view bytes)
 {
     m_outgoing += bytes;
-    if (!m_typing) m_replies += bytes;
+    (m_typing ? m_typed : m_replies) += bytes;
 }
 
-void HostLink::typeKeys(vt::Terminal& terminal, std::string_view keys)
+std::string HostLink::typeKeys(vt::Terminal& terminal, std::string_view keys)
 {
     m_typing = true;
     terminal.typeBytes(keys);
     m_typing = false;
+    return std::exchange(m_typed, {});
+}
+
+std::string HostLink::pressKey(vt::Terminal& terminal, vt::Key key)
+{
+    m_typing = true;
+    terminal.keyPress(key);
+    m_typing = false;
+    return std::exchange(m_typed, {});
 }
 
 std::string HostLink::takeOutgoing()

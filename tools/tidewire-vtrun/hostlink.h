@@ -13,8 +13,10 @@ class HostLink : public vt::TerminalEvents {
 public:
     void sendToHost(std::string_view bytes) override;
 
-    // Types keys into the terminal: they go to the program but do not count as replies.
-    void typeKeys(vt::Terminal& terminal, std::string_view keys);
+    // Types bytes, or presses a DEC key, on the terminal's keyboard. What that sends goes to the
+    // program but does not count as a reply; it is also returned (a locked keyboard sends nothing).
+    std::string typeKeys(vt::Terminal& terminal, std::string_view keys);
+    std::string pressKey(vt::Terminal& terminal, vt::Key key);
 
     // Bytes for the program, taken (and cleared) by the caller.
     std::string takeOutgoing();
@@ -24,6 +26,7 @@ public:
 private:
     std::string m_outgoing;
     std::string m_replies;
+    std::string m_typed;
     bool m_typing = false;
 };
 

@@ -78,11 +78,13 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
         case ScriptStep::Kind::Limit: limitMs = step.number; break;
         case ScriptStep::Kind::Wait: session.pumpFor(step.number); break;
         case ScriptStep::Kind::Type:
+        case ScriptStep::Kind::Key:
             if (!session.running()) {
                 std::cerr << "tidewire-vtrun: the program ended before the script did\n";
                 return false;
             }
-            session.type(step.text);
+            if (step.kind == ScriptStep::Kind::Type) session.type(step.text);
+            else session.press(step.key);
             session.pumpUntilQuiet(quietMs, limitMs);
             break;
         case ScriptStep::Kind::Dump: {

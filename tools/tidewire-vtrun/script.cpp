@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <iterator>
 
 namespace tidewire::vtrun {
 
@@ -17,9 +18,29 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"quiet", ScriptStep::Kind::Quiet, true}, {"limit", ScriptStep::Kind::Limit, true},
-    {"type", ScriptStep::Kind::Type, false},  {"wait", ScriptStep::Kind::Wait, true},
-    {"dump", ScriptStep::Kind::Dump, false},
+    {"type", ScriptStep::Kind::Type, false},  {"key", ScriptStep::Kind::Key, false},
+    {"wait", ScriptStep::Kind::Wait, true},   {"dump", ScriptStep::Kind::Dump, false},
 };
+
+// The DEC keys by their names in keyboard.h, in the order of vt::Key.
+constexpr const char* kKeyNames[] = {
+    "Up", "Down", "Right", "Left",
+    "Find", "InsertHere", "Remove", "Select", "PrevScreen", "NextScreen",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    "F11", "F12", "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20",
+    "PF1", "PF2", "PF3", "PF4",
+    "Kp0", "Kp1", "Kp2", "Kp3", "Kp4", "Kp5", "Kp6", "Kp7", "Kp8", "Kp9",
+    "KpMinus", "KpComma", "KpPeriod", "KpEnter",
+    "Backspace", "Return", "Tab", "Escape",
+};
+static_assert(std::size(kKeyNames) == std::size_t(vt::Key::Escape) + 1);
+
+std::optional<vt::Key> keyNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
+        if (name == kKeyNames[i]) return vt::Key(i);
+    return std::nullopt;
+}
 
 bool validName(std::string_view name)
 {
@@ -44,6 +65,13 @@ std::optional<ScriptStep> parseLine(std::string_view line, std::string& error)
                 error = std::string(c.word) + " needs a number of milliseconds";
                 return std::nullopt;
             }
+        } else if (c.kind == ScriptStep::Kind::Key) {
+            const auto key = keyNamed(rest);
+            if (!key) {
+                error = "unknown key \"" + std::string(rest) + "\"";
+                return std::nullopt;
+            }
+            step.key = *key;
         } else if (c.kind == ScriptStep::Kind::Type) {
             auto keys = unescapeBytes(rest, &error);
             if (!keys) return std::nullopt;

@@ -3,12 +3,15 @@
 //   # a comment
 //   quiet 400        output counts as finished after 400 ms without any (default 300)
 //   limit 20000      but wait at most this long for it (default 10000 ms)
-//   type 1\r         types the keys (escaped as bytetext.h says), then waits for quiet output
+//   type 1\r         types the bytes (escaped as bytetext.h says), then waits for quiet output
+//   key Return       presses a DEC key (named as in keyboard.h: Up, PF1, Kp5, F10...), then waits
 //   wait 1500        pumps for this long, whatever comes
 //   dump menu        writes the screen to OUTDIR/NN-menu.txt, NN counting the dumps from 01
 //
 // Before the first command the tool waits for the program's first output to go quiet.
 #pragma once
+
+#include "components/vt220/emulator/keyboard.h"
 
 #include <optional>
 #include <string>
@@ -18,10 +21,11 @@
 namespace tidewire::vtrun {
 
 struct ScriptStep {
-    enum class Kind { Quiet, Limit, Type, Wait, Dump };
+    enum class Kind { Quiet, Limit, Type, Key, Wait, Dump };
     Kind kind = Kind::Wait;
     int number = 0;    // milliseconds for Quiet, Limit and Wait
-    std::string text;  // the keys for Type, the name for Dump
+    std::string text;  // the bytes for Type, the name for Dump
+    vt::Key key = vt::Key::Return;
 };
 
 // Parses a script; nullopt and `error` ("line 3: ...") when a line is wrong.

@@ -69,10 +69,18 @@ void Session::pumpUntilEnd()
     while (m_running) pumpOnce(1000);
 }
 
+// The recording keeps the bytes the keys sent, so a replay types exactly those.
 void Session::type(std::string_view keys)
 {
-    if (m_recorder) m_recorder->keys(keys);
-    m_link.typeKeys(m_terminal, keys);
+    const std::string sent = m_link.typeKeys(m_terminal, keys);
+    if (m_recorder) m_recorder->keys(sent);
+    flushOutgoing();
+}
+
+void Session::press(vt::Key key)
+{
+    const std::string sent = m_link.pressKey(m_terminal, key);
+    if (m_recorder) m_recorder->keys(sent);
     flushOutgoing();
 }
 

@@ -28,6 +28,7 @@ public:
     void pumpUntilEnd();
 
     void type(std::string_view keys);
+    void press(vt::Key key);
     // The screen now, with the replies since the previous dump; marks the recording.
     std::string dump(std::string_view name);
 
