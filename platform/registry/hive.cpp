@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace tidewire::registry {
 
@@ -90,34 +91,56 @@ std::unique_ptr<Hive> Hive::openFile(const std::string& path)
 
 Hive::Hive(const std::string& path) : m_connection(path, busyTimeoutMs()) {}
 
-void Hive::ensureSchema()
+Hive::State Hive::state()
 {
-    // Reading the version reads the file's header first: a file that is not a database fails
-    // here, before anything could be written to it.
-    auto version = [this] {
-        Statement query(m_connection, "PRAGMA user_version");
-        return query.step() ? query.integer(0) : 0;
-    };
-    const bool isHive = version() >= schemaVersion;
-    if (!isHive)
-        refuseForeignDatabase();
-    m_connection.exec("PRAGMA journal_mode = WAL");
-    if (isHive)
-        return;
-    Transaction transaction(m_connection, Transaction::Kind::Write);
-    if (version() >= schemaVersion)
-        return;  // another process made it while we waited for the lock
-    refuseForeignDatabase();
-    m_connection.exec(schemaSql);
-    transaction.commit();
+    Statement version(m_connection, "PRAGMA user_version");
+    if (version.step() && version.integer(0) >= schemaVersion)
+        return State::Hive;
+    Statement tables(m_connection, "SELECT count(*) FROM sqlite_master");
+    return tables.step() && tables.integer(0) > 0 ? State::Foreign : State::Empty;
 }
 
-void Hive::refuseForeignDatabase()
+void Hive::ensureSchema()
 {
-    // A database of something else is no hive: it is refused, not converted or filled.
-    Statement tables(m_connection, "SELECT count(*) FROM sqlite_master");
-    if (tables.step() && tables.integer(0) > 0)
+    // Reading the state reads the file's header first: a file that is not a database fails
+    // here, and a database of something else is refused, before anything is written to either.
+    Transaction look(m_connection, Transaction::Kind::Read);
+    const State found = state();
+    look.commit();
+    refuseForeign(found);
+    enableWal();
+    if (found == State::Hive)
+        return;
+    Transaction make(m_connection, Transaction::Kind::Write);
+    const State now = state();  // another process may have made it while we waited
+    refuseForeign(now);
+    if (now == State::Empty)
+        m_connection.exec(schemaSql);
+    make.commit();
+}
+
+void Hive::refuseForeign(State state) const
+{
+    if (state == State::Foreign)
         throw HiveError(ERROR_BADDB, m_connection.path() + ": a database, but not a registry hive");
+}
+
+void Hive::enableWal()
+{
+    // Switching a new file to WAL needs an exclusive lock that SQLite does not wait for; when
+    // two processes make the hive at once, the later one retries within the busy time-out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs());
+    while (true) {
+        try {
+            m_connection.exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const HiveError& error) {
+            if (error.code() != ERROR_BUSY || std::chrono::steady_clock::now() >= deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool Hive::keyExists(KeyId key)

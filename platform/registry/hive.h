@@ -65,8 +65,11 @@ public:
 
 private:
     explicit Hive(const std::string& path);
+    enum class State { Hive, Empty, Foreign };
+    State state();
     void ensureSchema();
-    void refuseForeignDatabase();
+    void refuseForeign(State state) const;
+    void enableWal();
 
     Connection m_connection;
 };

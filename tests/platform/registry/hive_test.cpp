@@ -294,6 +294,26 @@ TEST(HiveSharing, TwoProcessesWritingAtOnceLoseNothing)
         }
 }
 
+TEST(HiveSharing, NewHiveMadeByTwoAtOnceWorksForBoth)
+{
+    // Making the file is the racy moment (its switch to WAL is not waited for by SQLite), so
+    // it is done many times, each in a fresh prefix.
+    for (int round = 0; round < 40; ++round) {
+        TempPrefix prefix;
+        LONG results[2] = {-1, -1};
+        auto make = [&](int writer) {
+            RegKey created;
+            results[writer] = created.create(HKEY_LOCAL_MACHINE, "Software\\Shared");
+        };
+        std::thread first(make, 0);
+        std::thread second(make, 1);
+        first.join();
+        second.join();
+        ASSERT_EQ(results[0], ERROR_SUCCESS) << "round " << round;
+        ASSERT_EQ(results[1], ERROR_SUCCESS) << "round " << round;
+    }
+}
+
 TEST(HiveSharing, TwoThreadsWithTheirOwnHandlesLoseNothing)
 {
     TempPrefix prefix;
