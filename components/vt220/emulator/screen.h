@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ struct LineView {
 
 // Columns [first, last] of a row that changed since the last clearDamage(); empty when first > last.
 struct ColumnSpan {
-    int first = 1;
-    int last = 0;
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
     bool empty() const { return first > last; }
 };
 

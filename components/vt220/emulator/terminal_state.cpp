@@ -164,18 +164,20 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
         int width = lineWidth(m_row);
         Cell* cells = m_screen.rowCells(m_row);
         int first = m_col;
+        int last = -1;
         while (i < size) {
             char32_t ch = mapGraphic(bytes[i++]);
             if (ch == 0) continue;
             if (m_insert) m_screen.shiftCells(m_row, m_col, 1);
             cells[m_col] = Cell{ch, m_attrs};
+            last = m_col;
             if (m_col >= width - 1) {
                 m_pendingWrap = true;
                 break;
             }
             ++m_col;
         }
-        m_screen.damage(m_row, first, std::min(m_col, width - 1));
+        if (last >= 0) m_screen.damage(m_row, first, last);
     }
 }
 
