@@ -39,8 +39,10 @@ QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 }  // namespace
 
-VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>(vt::Settings {}, static_cast<vt::TerminalEvents*>(this)))
+VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>())
 {
+    // Events only once every member is built: the terminal reports from its constructor on.
+    m_terminal->setEvents(static_cast<vt::TerminalEvents*>(this));
     ServerModule::objectCreated();
 }
 

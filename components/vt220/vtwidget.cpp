@@ -78,6 +78,24 @@ unsigned characterVirtualKey(int qtKey)
     return 0x100;
 }
 
+// Ctrl with a letter or one of @ [ \\ ] ^ _ and space types the C0 control, whatever text the
+// platform's key event carries.
+std::optional<char> controlCode(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return static_cast<char>(qtKey - Qt::Key_A + 1);
+    switch (qtKey) {
+    case Qt::Key_Space:
+    case Qt::Key_At: return '\0';
+    case Qt::Key_BracketLeft: return '\x1b';
+    case Qt::Key_Backslash: return '\x1c';
+    case Qt::Key_BracketRight: return '\x1d';
+    case Qt::Key_AsciiCircum: return '\x1e';
+    case Qt::Key_Underscore: return '\x1f';
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
@@ -376,8 +394,9 @@ bool VtWidget::handleKey(QKeyEvent* event)
                        bool(mods & Qt::AltModifier)};
     if (entry)
         return m_terminal.pcKeyPress(entry->pcKey, dec, m_numLock, event->isAutoRepeat());
-    if ((mods & Qt::ControlModifier) && (event->key() == Qt::Key_Space || event->key() == Qt::Key_At))
-        return m_terminal.typeBytes(std::string_view("\0", 1));
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+        if (std::optional<char> code = controlCode(event->key()))
+            return m_terminal.typeBytes(std::string_view(&*code, 1));
     std::u32string typed;
     for (char32_t ch : event->text().toUcs4())
         typed += ch;

@@ -1,0 +1,248 @@
+// The terminal control created through CVt by CoCreateInstance from the registered libvt220.so
+// in a fresh prefix: the order of use, the results the programs rely on, OnData through the sink
+// map, refused re-entrant calls, the colour dialog, the printer.
+#include "components/host/vt.h"
+#include "components/host/vtcontract.h"
+
+#include "platform/com/library.h"
+#include "platform/com/runtime.h"
+#include "platform/framework/messagebox.h"
+#include "tests/support/support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace tidewire::host;
+using tidewire::test::TempPrefix;
+
+constexpr UINT kControlId = 61446;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh prefix with the control registered, COM initialised, a parent view and a CVt.
+class HostedTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tidewire::com::SharedLibrary library(tidewire::test::builtLibrary("libvt220.so"));
+        ASSERT_TRUE(library.loaded()) << library.error();
+        auto registerServer = library.function<HRESULT (*)()>("DllRegisterServer");
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        sinks.addStringRef(kControlId, kEventOnData, [this](const std::string& text) {
+            received += text;
+            if (onData)
+                onData();
+        });
+        sinks.addShortRef(kControlId, kEventOnError, [this](SHORT code) { errors.push_back(code); });
+        previousPresenter = tidewire::setMessageBoxPresenter([this](const tidewire::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        if (vt)
+            vt->DestroyWindow();
+        vt.reset();
+        view.reset();
+        tidewire::setMessageBoxPresenter(previousPresenter);
+        CoUninitialize();
+    }
+    bool create()
+    {
+        view = std::make_unique<QWidget>();
+        view->resize(640, 400);
+        vt = std::make_unique<CVt>();
+        return vt->Create("Brackenford VT100 Client", WS_CHILD | WS_VISIBLE, ControlRect {0, 0, 100, 100},
+                          view.get(), kControlId, &sinks);
+    }
+    void writeSettings(const std::string& text)
+    {
+        mkdir(prefix.file("windows").c_str(), 0700);
+        std::ofstream(prefix.file("windows/vt220.ini"), std::ios::binary) << text;
+    }
+
+    TempPrefix prefix;
+    CEventSinkMap sinks;
+    std::string received;
+    std::vector<SHORT> errors;
+    std::function<void()> onData;
+    std::vector<tidewire::MessageBoxRequest> boxes;
+    tidewire::MessageBoxPresenter previousPresenter;
+    std::unique_ptr<QWidget> view;
+    std::unique_ptr<CVt> vt;
+};
+
+TEST_F(HostedTerminal, TheProgramsOrderOfUseGivesTheResultsTheyRelyOn)
+{
+    ASSERT_TRUE(create()) << std::hex << vt->lastResult();
+    ASSERT_NE(vt->controlWidget(), nullptr);
+    EXPECT_EQ(vt->controlWidget()->parentWidget(), vt.get());
+    vt->SetShowHelp(false);
+    EXPECT_FALSE(vt->GetShowHelp());
+
+    // Not running yet: host output is dropped, the colour dialog refused, Destroy still TRUE.
+    vt->SetWriteData("\x1b[c");
+    EXPECT_EQ(received, "");
+    EXPECT_FALSE(vt->ConfigureColor());
+    EXPECT_TRUE(vt->Destroy());
+
+    EXPECT_TRUE(vt->Initialize("BKVT100ConfigClient"));
+    EXPECT_TRUE(vt->Initialize("BKVT100ConfigClient"));  // running: TRUE at once
+    EXPECT_EQ(vt->GetConfigurationName(), "BKVT100ConfigClient");
+    vt->SetWriteData("Trying...");
+    EXPECT_TRUE(vt->VtFont(7));
+    EXPECT_FALSE(vt->VtFont(8));
+    EXPECT_FALSE(vt->VtFont(-1));
+
+    vt->SetWriteData("\x1b[5n");  // a status query: the reply goes towards the host, 8-bit in VT200-8
+    EXPECT_EQ(received, "\x9b" "0n");
+
+    EXPECT_TRUE(vt->SaveConfig("BKVT100ConfigClient"));
+    std::string file = readFile(prefix.file("windows/vt220.ini"));
+    EXPECT_NE(file.find("1=BKVT100ConfigClient"), std::string::npos) << file;
+    EXPECT_NE(file.find("fontsize=MEDIUM"), std::string::npos) << file;
+
+    EXPECT_TRUE(vt->Destroy());
+    received.clear();
+    vt->SetWriteData("\x1b[5n");
+    EXPECT_EQ(received, "");  // stopped again: dropped
+    EXPECT_FALSE(vt->ConfigureColor());
+}
+
+TEST_F(HostedTerminal, AnInvalidNameShowsTheWarningAndSavesNothing)
+{
+    ASSERT_TRUE(create());
+    for (const char* name : {"", "default", "DEFAULT"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        EXPECT_FALSE(vt->SaveConfig(name));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Invalid configuration name.");
+        EXPECT_EQ(boxes[0].caption, "Save Configuration");
+        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONWARNING);
+    }
+    struct stat st {};
+    EXPECT_NE(stat(prefix.file("windows/vt220.ini").c_str(), &st), 0);
+}
+
+TEST_F(HostedTerminal, KeysReachTheSinkAsOnData)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+    QWidget* terminal = vt->controlWidget();
+    QTest::keyClick(terminal, Qt::Key_A);
+    QTest::keyClick(terminal, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(terminal, Qt::Key_Backspace);  // DEL by default
+    QTest::keyClick(terminal, Qt::Key_Up);
+    EXPECT_EQ(received, std::string("a\x17\x7f\x9b" "A"));
+}
+
+TEST_F(HostedTerminal, ACallIntoTheControlFromItsOwnEventIsRefused)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+    BOOL nestedResult = TRUE;
+    HRESULT nestedHr = S_OK;
+    bool nested = false;
+    onData = [&] {
+        if (std::exchange(nested, true))
+            return;
+        nestedResult = vt->SaveConfig("BKVT100Config");
+        nestedHr = vt->lastResult();
+        vt->SetWriteData("\x1b[5n");  // refused too: no second reply
+    };
+    vt->SetWriteData("\x1b[5n");
+    EXPECT_FALSE(nestedResult);
+    EXPECT_TRUE(FAILED(nestedHr));
+    EXPECT_EQ(received, "\x9b" "0n");
+    // Once the call has returned, calls go through again.
+    EXPECT_TRUE(vt->SaveConfig("BKVT100Config"));
+}
+
+TEST_F(HostedTerminal, TheColourDialogAppliesTheChoiceAndSaveConfigStoresIt)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("BKVT100ConfigClient"));
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QList<QComboBox*> boxes = dialog->findChildren<QComboBox*>();
+        sawDialog = boxes.size() == 3 && boxes[0]->count() == 9 && boxes[0]->itemText(8) == "OTHER";
+        if (boxes.size() == 3) {
+            boxes[0]->setCurrentIndex(4);  // RED
+            boxes[1]->setCurrentIndex(1);  // BLUE
+        }
+        dialog->accept();
+    });
+    EXPECT_TRUE(vt->ConfigureColor());
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(vt->SaveConfig("BKVT100ConfigClient"));
+    std::string file = readFile(prefix.file("windows/vt220.ini"));
+    EXPECT_NE(file.find("forecolor=RED"), std::string::npos) << file;
+    EXPECT_NE(file.find("backcolor=BLUE"), std::string::npos) << file;
+    EXPECT_NE(file.find("boldcolor=WHITE"), std::string::npos) << file;
+}
+
+TEST_F(HostedTerminal, PrinterBytesGoToTheConfiguredFileOrRaiseOnError)
+{
+    const std::string printed = prefix.file("printed.out");
+    writeSettings("[Good]\nprinter=file,raw," + printed + "\n[Bad]\nprinter=none,raw," +
+                  prefix.file("missing/folder/out") + "\n");
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("Good"));
+    vt->SetWriteData("\x1b[5ihello printer\x1b[4i");
+    EXPECT_TRUE(errors.empty());
+    ASSERT_TRUE(vt->Destroy());  // ends the print job
+    EXPECT_EQ(readFile(printed), "hello printer");
+
+    ASSERT_TRUE(vt->Initialize("Bad"));
+    vt->SetWriteData("\x1b[5ilost\x1b[4i");
+    EXPECT_EQ(errors, std::vector<SHORT> {kVtErrorPrinterUnavailable});
+    received.clear();
+    vt->SetWriteData("\x1b[5n");  // the screen carries on
+    EXPECT_EQ(received, "\x9b" "0n");
+}
+
+TEST_F(HostedTerminal, AnUnregisteredControlFailsCreation)
+{
+    tidewire::com::SharedLibrary library(tidewire::test::builtLibrary("libvt220.so"));
+    auto unregisterServer = library.function<HRESULT (*)()>("DllUnregisterServer");
+    ASSERT_NE(unregisterServer, nullptr);
+    ASSERT_EQ(unregisterServer(), S_OK);
+    EXPECT_FALSE(create());
+    EXPECT_EQ(vt->lastResult(), REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(vt->Initialize("BKVT100Config"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs this binary too, without the test's environment: never need a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
