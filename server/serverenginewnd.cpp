@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -21,6 +22,28 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The bytes of raw[0..n) without 0x00, as `text` and the returned length: raw itself when it holds
+// no 0x00 (the usual case, no copy), else the runs between them copied into `out`.
+DWORD stripNul(const BYTE* raw, DWORD n, BYTE* out, const BYTE*& text)
+{
+    const BYTE* const end = raw + n;
+    const auto* zero = static_cast<const BYTE*>(std::memchr(raw, 0, n));
+    text = raw;
+    if (!zero)
+        return n;
+    text = out;
+    BYTE* next = out;
+    for (const BYTE* run = raw; run < end;) {
+        const BYTE* stop = zero ? zero : end;
+        std::memcpy(next, run, static_cast<std::size_t>(stop - run));
+        next += stop - run;
+        run = stop + (zero ? 1 : 0);
+        zero = run < end ? static_cast<const BYTE*>(std::memchr(run, 0, static_cast<std::size_t>(end - run)))
+                         : nullptr;
+    }
+    return static_cast<DWORD>(next - out);
+}
 
 }  // namespace
 
@@ -178,14 +201,11 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         const UINT got = m_pPortFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
-        DWORD length = 0;
-        for (UINT i = 0; i < got; ++i) {  // the only per-byte work: 0x00 stays behind
-            chunk[length] = raw[i];
-            length += raw[i] != 0;
-        }
+        const BYTE* text = raw;
+        const DWORD length = stripNul(raw, got, chunk, text);
         // The terminal control that shows the text joins the view with the terminal; until then
         // the chunk goes to the clients only.
-        DeliverChunk(chunk, length);
+        DeliverChunk(text, length);
         if (got == 0)
             break;  // the read time-outs expired with nothing read: the next arrival brings a pass
     }
