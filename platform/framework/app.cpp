@@ -1,8 +1,14 @@
 // The application object and the multi-document template.
 #include "platform/framework/app.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
 #include <QMdiArea>
+
+namespace {
+constexpr int kModalRetryMs = 20;
+}
 
 CMultiDocTemplate::CMultiDocTemplate(std::function<std::unique_ptr<CDocument>()> makeDocument,
                                      std::function<CMDIChildWnd*()> makeFrame,
@@ -74,8 +80,17 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnAppExit()
 {
-    if (m_mainFrame)
-        m_mainFrame->close();
+    if (!m_mainFrame)
+        return;
+    // A modal dialog or box runs a loop inside some handler; closing the frame under it would pull
+    // that handler's window away. Such a dialog is cancelled first, and the exit follows once its
+    // handler has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(kModalRetryMs, m_mainFrame.get(), [this] { OnAppExit(); });
+        return;
+    }
+    m_mainFrame->close();
 }
 
 void CWinApp::destroyMainFrame()

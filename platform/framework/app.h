@@ -39,7 +39,8 @@ public:
     CMDIFrameWnd* mainFrame() const { return m_mainFrame.get(); }
     void setMainFrame(std::unique_ptr<CMDIFrameWnd> frame);
 
-    // The standard handlers of File New, File Open and Exit (bound by the constructor).
+    // The standard handlers of File New, File Open and Exit (bound by the constructor). Exit
+    // cancels any open modal dialog first and closes the main frame when its handler has returned.
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();

@@ -72,6 +72,8 @@ private:
                 pick(dialog, step.mid(5));
             } else if (step == QLatin1String("ok")) {
                 pressDefault(dialog);
+            } else if (step == QLatin1String("stay")) {
+                return;
             } else {
                 dialog->reject();
                 return;

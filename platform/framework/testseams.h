@@ -6,7 +6,7 @@
 //                                the next answer is given. An answer is steps joined by "+":
 //                                "pick:TEXT" selects the entry TEXT in the dialog's drop-down list
 //                                that has it, "ok" presses the default button, "cancel" rejects
-//                                the dialog. With the list used up every dialog is cancelled.
+//                                the dialog, "stay" leaves it open. With the list used up every dialog is cancelled.
 //                                Each answer is printed ("tidewire-dialog: " title answer);
 //   TIDEWIRE_TEST_COMMANDS=FIFO  each line read from the named FIFO is a command number, routed as
 //                                if its menu item was chosen ("tidewire-command: " number).

@@ -279,6 +279,18 @@ TEST_P(ServerExit, RewritesTheSettingsFileAndClosesEveryClient)
     }
 }
 
+TEST_F(Server, ASignalWhileTheSettingsDialogIsOpenStillEndsTheProgramTheNormalWay)
+{
+    const int holder = ::open(com1.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_EQ(0, flock(holder, LOCK_EX | LOCK_NB));
+    server = std::make_unique<ServerProcess>("stay");
+    ASSERT_TRUE(server->waitForOutput("tidewire-dialog: Serial Comm Setup stay")) << server->output();
+    std::filesystem::remove(server->configPath());
+    EXPECT_EQ(0, server->stop(SIGTERM)) << server->output();
+    EXPECT_EQ(18u, fileBytes(server->configPath()).size());
+    ::close(holder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ServerExit, ::testing::Values(SIGTERM, SIGINT));
 
 }  // namespace
