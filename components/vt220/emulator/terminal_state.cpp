@@ -122,10 +122,14 @@ void TerminalState::resetCharsets() {
     updateTables();
 }
 
+// The byte-to-character map of GL and GR as the sets and shifts now stand; space is always space.
 void TerminalState::updateTables() {
     bool graphics = m_vt52 && m_vt52Graphics;
-    m_glTable = &charTable(graphics ? Charset::DecSpecialGraphics : m_g[m_gl]);
-    m_grTable = &charTable(m_g[m_gr]);
+    const CharTable& gl = charTable(graphics ? Charset::DecSpecialGraphics : m_g[m_gl]);
+    const CharTable& gr = charTable(m_g[m_gr]);
+    std::copy(gl.begin(), gl.end(), m_map.begin() + 0x20);
+    std::copy(gr.begin(), gr.end(), m_map.begin() + 0xA0);
+    m_map[0x20] = U' ';
 }
 
 void TerminalState::write(const std::uint8_t* data, std::size_t size) {
@@ -144,8 +148,7 @@ char32_t TerminalState::mapGraphic(std::uint8_t byte) {
         m_singleShift = 0;
         return table[std::size_t((byte & 0x7F) - 0x20)];
     }
-    if (byte < 0x80) return byte == 0x20 ? U' ' : (*m_glTable)[std::size_t(byte - 0x20)];
-    return (*m_grTable)[std::size_t(byte - 0xA0)];
+    return m_map[byte];
 }
 
 int TerminalState::lineWidth(int row) const {
@@ -161,28 +164,37 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
             lineFeed();
         }
         m_pendingWrap = false;
-        int width = lineWidth(m_row);
+        if (m_insert || m_singleShift) {
+            putChar(mapGraphic(bytes[i++]));
+            continue;
+        }
+        // The common case, kept in locals: a cell store may alias any member.
+        const int width = lineWidth(m_row);
+        const std::uint8_t attrs = m_attrs;
+        const char32_t* map = m_map.data();
         Cell* cells = m_screen.rowCells(m_row);
-        int first = m_col;
+        int col = m_col;
+        const int first = col;
         int last = -1;
         while (i < size) {
-            char32_t ch = mapGraphic(bytes[i++]);
+            char32_t ch = map[bytes[i++]];
             if (ch == 0) continue;
-            if (m_insert) m_screen.shiftCells(m_row, m_col, 1);
-            cells[m_col] = Cell{ch, m_attrs};
-            last = m_col;
-            if (m_col >= width - 1) {
+            cells[col] = Cell{ch, attrs};
+            last = col;
+            if (col >= width - 1) {
                 m_pendingWrap = true;
                 break;
             }
-            ++m_col;
+            ++col;
         }
+        m_col = col;
         if (last >= 0) m_screen.damage(m_row, first, last);
     }
 }
 
 // One character through the same wrap and insert rules as print().
 void TerminalState::putChar(char32_t ch) {
+    if (ch == 0) return;
     if (m_pendingWrap && m_autoWrap) {
         if (m_autoPrint) autoPrintLine();
         m_col = 0;

@@ -8,6 +8,7 @@
 #include "components/vt220/emulator/terminal.h"
 #include "components/vt220/emulator/udk.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,7 @@ private:
     int m_gl = 0;
     int m_gr = 2;
     int m_singleShift = 0;  // 2 or 3 for the next character only
-    const CharTable* m_glTable = nullptr;
-    const CharTable* m_grTable = nullptr;
+    std::array<char32_t, 256> m_map = {};  // graphic byte to character through GL and GR
 
     // margins and tabs
     int m_top = 0;
