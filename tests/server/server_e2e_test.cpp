@@ -9,8 +9,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -248,6 +250,36 @@ TEST_F(Server, ABurstOfClientsIsServedWhole)
     com1.deviceWrite("all of you");
     for (auto& client : clients)
         ASSERT_EQ("all of you", client->read(10));
+}
+
+TEST_F(Server, AcceptsThatFailForWantOfDescriptorsResumeWhenDescriptorsAreBack)
+{
+    start();
+    auto first = connect(1);
+    // Let the program open no more files, so accepting the next client fails with EMFILE.
+    std::set<rlim_t> used;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server->pid()) + "/fd"))
+        used.insert(std::stoul(entry.path().filename().string()));
+    rlim_t lowestFree = 0;
+    while (used.count(lowestFree))
+        ++lowestFree;
+    rlimit original{};
+    ASSERT_EQ(0, prlimit(server->pid(), RLIMIT_NOFILE, nullptr, &original));
+    rlimit tight = original;
+    tight.rlim_cur = lowestFree;  // every descriptor the program could get next is beyond it
+    ASSERT_EQ(0, prlimit(server->pid(), RLIMIT_NOFILE, &tight, nullptr));
+    Client waiting;  // completes in the kernel's backlog; the program cannot take it yet
+    ASSERT_TRUE(waiting.connected());
+    waiting.sendAll("+");
+    com1.deviceWrite("served meanwhile");
+    EXPECT_EQ("served meanwhile", first[0]->read(16));
+
+    ASSERT_EQ(0, prlimit(server->pid(), RLIMIT_NOFILE, &original, nullptr));
+    EXPECT_EQ("+", com1.deviceRead(1, 20000)) << server->output();
+    com1.deviceWrite("both");
+    EXPECT_EQ("both", first[0]->read(4));
+    EXPECT_EQ("both", waiting.read(4));
 }
 
 TEST_F(Server, ADeviceThatVanishesIsReportedAndTheServerCarriesOn)

@@ -17,6 +17,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::string configPath() const { return m_folder + "/BKCCfg.dat"; }
+    int pid() const { return m_pid; }
     // Everything the program printed so far (boxes, dialog answers, commands).
     std::string output() const;
     // Waits until the output holds `text`; false at the time-out.
