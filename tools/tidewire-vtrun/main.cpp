@@ -74,6 +74,7 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
     session.pumpUntilQuiet(quietMs, limitMs);
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
+        case ScriptStep::Kind::Answerback: break;  // applied to the set-up before the start
         case ScriptStep::Kind::Quiet: quietMs = step.number; break;
         case ScriptStep::Kind::Limit: limitMs = step.number; break;
         case ScriptStep::Kind::Wait: session.pumpFor(step.number); break;
@@ -99,7 +100,7 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
     return true;
 }
 
-int runLive(const Options& o)
+int runLive(Options o)
 {
     std::vector<ScriptStep> steps;
     if (!o.scriptFile.empty()) {
@@ -112,6 +113,8 @@ int runLive(const Options& o)
             return 1;
         }
         steps = std::move(*parsed);
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::Answerback) o.setup.answerback = step.text;
     }
     std::ofstream recordStream;
     std::optional<RecordingWriter> recorder;
@@ -121,16 +124,16 @@ int runLive(const Options& o)
             std::cerr << "tidewire-vtrun: cannot write " << o.recordFile << "\n";
             return 1;
         }
-        recorder.emplace(recordStream, o.cols, o.rows, o.level);
+        recorder.emplace(recordStream, o.setup);
     }
     std::string error;
-    auto child = PtyChild::start(o.program, o.cols, o.rows, error);
+    auto child = PtyChild::start(o.program, o.setup.cols, o.setup.rows, error);
     if (!child) {
         std::cerr << "tidewire-vtrun: " << error << "\n";
         return 1;
     }
     HostLink link;
-    tidewire::vt::Terminal terminal(runSettings(o.cols, o.rows, o.level), &link);
+    tidewire::vt::Terminal terminal(runSettings(o.setup), &link);
     Session session(*child, terminal, link, recorder ? &*recorder : nullptr);
 
     int dumps = 0;

@@ -15,6 +15,7 @@ const char* const kUsage =
     "Runs PROGRAM on a pseudo-terminal (TERM=vt220) inside the VT220 emulator, without a display.\n"
     "  --size COLSxROWS    terminal size (default 80x24)\n"
     "  --level LEVEL       vt52, vt100, vt220-7 (default) or vt220-8\n"
+    "  --answerback TEXT   the answerback message (^X and \\ooo escapes as in set-up)\n"
     "  --dump              print the screen when the program has ended\n"
     "  --quiet-dump MS     print the screen each time output has been quiet for MS ms\n"
     "  --script FILE       type keys and dump screens as FILE says (see script.h)\n"
@@ -42,14 +43,17 @@ bool parseSize(std::string_view text, int& cols, int& rows)
 bool applyValue(Options& o, std::string_view name, std::string_view value, std::string& error)
 {
     if (name == "--size") {
-        if (parseSize(value, o.cols, o.rows)) return true;
+        if (parseSize(value, o.setup.cols, o.setup.rows)) return true;
         error = "--size wants COLSxROWS, from 2x2 to 300x200";
     } else if (name == "--level") {
         if (auto level = parseLevel(value)) {
-            o.level = *level;
+            o.setup.level = *level;
             return true;
         }
         error = "--level wants vt52, vt100, vt220-7 or vt220-8";
+    } else if (name == "--answerback") {
+        o.setup.answerback = value;
+        return true;
     } else if (name == "--quiet-dump") {
         if (parseInt(value, o.quietDumpMs) && o.quietDumpMs > 0) return true;
         error = "--quiet-dump wants a number of milliseconds";

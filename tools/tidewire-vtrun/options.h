@@ -1,7 +1,7 @@
 // The command line of tidewire-vtrun.
 #pragma once
 
-#include "components/vt220/emulator/terminal.h"
+#include "tools/tidewire-vtrun/recording.h"
 
 #include <optional>
 #include <string>
@@ -10,9 +10,7 @@
 namespace tidewire::vtrun {
 
 struct Options {
-    int cols = 80;
-    int rows = 24;
-    vt::Emulation level = vt::Emulation::VT220_7Bit;
+    RunSetup setup;
     bool dumpAtEnd = false;
     int quietDumpMs = 0;      // dump whenever output has been quiet this long (0: never)
     std::string scriptFile;

@@ -32,15 +32,23 @@ std::string keepTrailingBlank(std::string line)
     return line;
 }
 
-bool parseHeader(std::string_view line, Recording& rec)
+bool parseHeader(std::string_view line, RunSetup& setup)
 {
     char level[16] = {};
+    int used = 0;
     const std::string text(line);
-    if (std::sscanf(text.c_str(), "@ %dx%d %15s", &rec.cols, &rec.rows, level) != 3) return false;
+    if (std::sscanf(text.c_str(), "@ %dx%d %15s%n", &setup.cols, &setup.rows, level, &used) != 3)
+        return false;
     const auto parsed = parseLevel(level);
-    if (!parsed) return false;
-    rec.level = *parsed;
-    return rec.cols > 0 && rec.rows > 0;
+    if (!parsed || setup.cols <= 0 || setup.rows <= 0) return false;
+    setup.level = *parsed;
+    std::string_view rest = line.substr(std::size_t(used));
+    if (rest.empty()) return true;
+    if (rest[0] != ' ') return false;
+    auto answerback = unescapeBytes(rest.substr(1));
+    if (!answerback) return false;
+    setup.answerback = std::move(*answerback);
+    return true;
 }
 
 }  // namespace
@@ -59,10 +67,11 @@ const char* levelOption(vt::Emulation level)
     return "?";
 }
 
-RecordingWriter::RecordingWriter(std::ostream& out, int cols, int rows, vt::Emulation level)
-    : m_out(out)
+RecordingWriter::RecordingWriter(std::ostream& out, const RunSetup& setup) : m_out(out)
 {
-    m_out << "@ " << cols << 'x' << rows << ' ' << levelOption(level) << '\n';
+    m_out << "@ " << setup.cols << 'x' << setup.rows << ' ' << levelOption(setup.level);
+    if (!setup.answerback.empty()) m_out << ' ' << keepTrailingBlank(escapeBytes(setup.answerback));
+    m_out << '\n';
 }
 
 void RecordingWriter::output(std::string_view bytes)
@@ -104,8 +113,8 @@ std::optional<Recording> readRecording(std::string_view text, std::string& error
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (line.empty() || line[0] == '#') continue;
         if (!header) {
-            if (!parseHeader(line, rec)) {
-                error = where + "expected the header \"@ COLSxROWS LEVEL\"";
+            if (!parseHeader(line, rec.setup)) {
+                error = where + "expected the header \"@ COLSxROWS LEVEL [ANSWERBACK]\"";
                 return std::nullopt;
             }
             header = true;

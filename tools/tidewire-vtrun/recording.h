@@ -2,7 +2,7 @@
 // the screen was dumped, in the order they happened, so a replay splits the stream at the same
 // points and needs neither the program nor its timing. One event per line:
 //
-//   @ 80x24 vt220-8        the terminal it ran in (first line)
+//   @ 80x24 vt220-8 A\r    the terminal it ran in (first line), with its answerback if any
 //   < \e[2J\e[Hhello\r\n   program output (escaped as bytetext.h says; lines break after \n)
 //   > 1\r                  keys typed
 //   = 03-cursor-box        the screen was dumped under this name
@@ -25,10 +25,16 @@ struct RecordEvent {
     std::string data;  // bytes for Output and Keys, the name for Dump
 };
 
-struct Recording {
+// The terminal a program runs in.
+struct RunSetup {
     int cols = 80;
     int rows = 24;
     vt::Emulation level = vt::Emulation::VT220_7Bit;
+    std::string answerback;  // as set up, escapes not yet decoded
+};
+
+struct Recording {
+    RunSetup setup;
     std::vector<RecordEvent> events;
 };
 
@@ -39,7 +45,7 @@ const char* levelOption(vt::Emulation level);
 // Writes events as they happen; output is flushed line by line so a crash loses little.
 class RecordingWriter {
 public:
-    RecordingWriter(std::ostream& out, int cols, int rows, vt::Emulation level);
+    RecordingWriter(std::ostream& out, const RunSetup& setup);
     void output(std::string_view bytes);
     void keys(std::string_view bytes);
     void dump(std::string_view name);

@@ -6,19 +6,21 @@
 
 namespace tidewire::vtrun {
 
-vt::Settings runSettings(int cols, int rows, vt::Emulation level)
+vt::Settings runSettings(const RunSetup& setup)
 {
     vt::Settings settings;
-    settings.cols = cols;
-    settings.rows = rows;
-    settings.emulation = level;
+    settings.cols = setup.cols;
+    settings.rows = setup.rows;
+    settings.emulation = setup.level;
+    settings.answerback = setup.answerback;
+    settings.endOfLine = vt::EndOfLine::CR;
     return settings;
 }
 
 void replay(const Recording& recording, const DumpHandler& onDump)
 {
     HostLink link;
-    vt::Terminal terminal(runSettings(recording.cols, recording.rows, recording.level), &link);
+    vt::Terminal terminal(runSettings(recording.setup), &link);
     for (const RecordEvent& event : recording.events) {
         switch (event.kind) {
         case RecordEvent::Kind::Output:

@@ -10,8 +10,9 @@
 
 namespace tidewire::vtrun {
 
-// The set-up the tool runs a program in: defaults, with the given size and level.
-vt::Settings runSettings(int cols, int rows, vt::Emulation level);
+// The terminal's settings for a run: a VT220 as it leaves the factory (Return sends CR), with the
+// size, level and answerback of the set-up.
+vt::Settings runSettings(const RunSetup& setup);
 
 using DumpHandler = std::function<void(const std::string& name, const std::string& dump)>;
 

@@ -17,6 +17,7 @@ struct Command {
     bool numeric;
 };
 constexpr Command kCommands[] = {
+    {"answerback", ScriptStep::Kind::Answerback, false},
     {"quiet", ScriptStep::Kind::Quiet, true}, {"limit", ScriptStep::Kind::Limit, true},
     {"type", ScriptStep::Kind::Type, false},  {"key", ScriptStep::Kind::Key, false},
     {"wait", ScriptStep::Kind::Wait, true},   {"dump", ScriptStep::Kind::Dump, false},
@@ -72,6 +73,8 @@ std::optional<ScriptStep> parseLine(std::string_view line, std::string& error)
                 return std::nullopt;
             }
             step.key = *key;
+        } else if (c.kind == ScriptStep::Kind::Answerback) {
+            step.text = std::string(rest);
         } else if (c.kind == ScriptStep::Kind::Type) {
             auto keys = unescapeBytes(rest, &error);
             if (!keys) return std::nullopt;

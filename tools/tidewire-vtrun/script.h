@@ -1,6 +1,7 @@
 // Scripts that drive a program through the terminal, one command a line:
 //
 //   # a comment
+//   answerback A^M   the terminal's answerback (set-up, so it holds from the start wherever it is)
 //   quiet 400        output counts as finished after 400 ms without any (default 300)
 //   limit 20000      but wait at most this long for it (default 10000 ms)
 //   type 1\r         types the bytes (escaped as bytetext.h says), then waits for quiet output
@@ -21,10 +22,10 @@
 namespace tidewire::vtrun {
 
 struct ScriptStep {
-    enum class Kind { Quiet, Limit, Type, Key, Wait, Dump };
+    enum class Kind { Answerback, Quiet, Limit, Type, Key, Wait, Dump };
     Kind kind = Kind::Wait;
     int number = 0;    // milliseconds for Quiet, Limit and Wait
-    std::string text;  // the bytes for Type, the name for Dump
+    std::string text;  // the bytes for Type, the name for Dump, the text for Answerback
     vt::Key key = vt::Key::Return;
 };
 
