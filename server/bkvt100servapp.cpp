@@ -3,11 +3,23 @@
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "server/aboutdlg.h"
 #include "server/bkvt100servdoc.h"
 #include "server/bkvt100servview.h"
 #include "server/childfrm.h"
 #include "server/mainfrm.h"
 #include "server/serverstrings.h"
+
+CBKVT100ServApp::CBKVT100ServApp()
+{
+    bindCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void CBKVT100ServApp::OnAppAbout()
+{
+    CAboutDlg about(mainFrame());
+    about.exec();
+}
 
 bool CBKVT100ServApp::InitInstance()
 {

@@ -6,5 +6,9 @@
 
 class CBKVT100ServApp : public CWinApp {
 public:
+    CBKVT100ServApp();
     bool InitInstance() override;
+
+    // Command 57664: the About box, modally.
+    void OnAppAbout();
 };

@@ -25,6 +25,12 @@ bool CMainFrame::LoadFrame()
                                               tidewire::loadString(ID_PORT_CONFIGURATION), serial));
     addCommandMenu(serial);
 
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(tidewire::commandAction(ID_APP_ABOUT, QStringLiteral("&About Tidewire Server"),
+                                            QStringLiteral("Display program information, version number and copyright\nAbout"),
+                                            help));
+    addCommandMenu(help);
+
     // File New and File Open have keys but no menu items.
     QAction* fileNew = tidewire::commandAction(ID_FILE_NEW, QStringLiteral("&New"), QString(), this);
     fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));

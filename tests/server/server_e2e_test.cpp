@@ -21,6 +21,7 @@ namespace {
 
 constexpr unsigned kPortConfiguration = 32771;
 constexpr unsigned kFileNew = 57600;
+constexpr unsigned kAppAbout = 57664;
 const std::string kStartByte(1, '\x17');
 
 // Serial data with every byte value, 0x00 among them.
@@ -172,6 +173,16 @@ TEST_F(Server, APortReconfigurationKeepsEveryClient)
     for (auto& client : clients)
         EXPECT_EQ("after restart", client->read(13));
     EXPECT_EQ("after restart", late[0]->read(13));
+}
+
+TEST_F(Server, TheAboutCommandReachesTheApplicationAndTheServerGoesOn)
+{
+    start("ok");
+    auto clients = connect(1);
+    server->command(kAppAbout);
+    ASSERT_TRUE(server->waitForOutput("tidewire-dialog: About Tidewire Server ok")) << server->output();
+    com1.deviceWrite("on");
+    EXPECT_EQ("on", clients[0]->read(2));
 }
 
 TEST_F(Server, AServerThatCannotOpenItsPortStaysStoppedAndRefusesConnections)
