@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,8 +30,8 @@ public:
     {
         EXPECT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
         ++m_passes;
-        if (m_duringPass)
-            m_duringPass();
+        if (const auto once = std::exchange(m_duringPass, nullptr))
+            once();
         char buffer[10000];
         for (DWORD waiting = m_port.BytesWaiting(); waiting > 0; waiting = m_port.BytesWaiting()) {
             const UINT n = m_port.Read(buffer, std::min<DWORD>(waiting, sizeof buffer));
@@ -53,7 +54,7 @@ public:
     CSerialPortFile& m_port;
     std::string m_received;
     int m_passes = 0;
-    std::function<void()> m_duringPass;
+    std::function<void()> m_duringPass;  // runs in the next pass only
     bool m_holdCalls = false;
     bool m_callHeld = false;
 };
@@ -136,7 +137,6 @@ TEST_F(ReaderThread, NeverTwoReadersAfterAStopThatCouldNotFinish)
     bool stoppedInPass = true;
     bool startedInPass = true;
     window.m_duringPass = [&] {
-        window.m_duringPass = nullptr;
         stoppedInPass = reader.stop(50);
         startedInPass = reader.start(params());
     };
