@@ -19,10 +19,10 @@ std::string HostLink::typeKeys(vt::Terminal& terminal, std::string_view keys)
     return std::exchange(m_typed, {});
 }
 
-std::string HostLink::pressKey(vt::Terminal& terminal, vt::Key key)
+std::string HostLink::pressKey(vt::Terminal& terminal, vt::Key key, vt::Modifiers mods)
 {
     m_typing = true;
-    terminal.keyPress(key);
+    terminal.keyPress(key, mods);
     m_typing = false;
     return std::exchange(m_typed, {});
 }

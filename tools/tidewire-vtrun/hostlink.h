@@ -16,7 +16,7 @@ public:
     // Types bytes, or presses a DEC key, on the terminal's keyboard. What that sends goes to the
     // program but does not count as a reply; it is also returned (a locked keyboard sends nothing).
     std::string typeKeys(vt::Terminal& terminal, std::string_view keys);
-    std::string pressKey(vt::Terminal& terminal, vt::Key key);
+    std::string pressKey(vt::Terminal& terminal, vt::Key key, vt::Modifiers mods);
 
     // Bytes for the program, taken (and cleared) by the caller.
     std::string takeOutgoing();

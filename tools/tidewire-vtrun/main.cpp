@@ -85,7 +85,7 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
                 return false;
             }
             if (step.kind == ScriptStep::Kind::Type) session.type(step.text);
-            else session.press(step.key);
+            else session.press(step.key, step.mods);
             session.pumpUntilQuiet(quietMs, limitMs);
             break;
         case ScriptStep::Kind::Dump: {

@@ -67,7 +67,15 @@ std::optional<ScriptStep> parseLine(std::string_view line, std::string& error)
                 return std::nullopt;
             }
         } else if (c.kind == ScriptStep::Kind::Key) {
-            const auto key = keyNamed(rest);
+            std::string_view name = rest;
+            while (true) {
+                if (name.starts_with("Shift+")) step.mods.shift = true;
+                else if (name.starts_with("Ctrl+")) step.mods.ctrl = true;
+                else if (name.starts_with("Alt+")) step.mods.alt = true;
+                else break;
+                name.remove_prefix(name.find('+') + 1);
+            }
+            const auto key = keyNamed(name);
             if (!key) {
                 error = "unknown key \"" + std::string(rest) + "\"";
                 return std::nullopt;

@@ -5,7 +5,8 @@
 //   quiet 400        output counts as finished after 400 ms without any (default 300)
 //   limit 20000      but wait at most this long for it (default 10000 ms)
 //   type 1\r         types the bytes (escaped as bytetext.h says), then waits for quiet output
-//   key Return       presses a DEC key (named as in keyboard.h: Up, PF1, Kp5, F10...), then waits
+//   key Shift+F6     presses a DEC key (named as in keyboard.h: Up, PF1, Kp5, F10...), with
+//                    Shift+, Ctrl+ or Alt+ before it as held, then waits for quiet output
 //   wait 1500        pumps for this long, whatever comes
 //   dump menu        writes the screen to OUTDIR/NN-menu.txt, NN counting the dumps from 01
 //
@@ -27,6 +28,7 @@ struct ScriptStep {
     int number = 0;    // milliseconds for Quiet, Limit and Wait
     std::string text;  // the bytes for Type, the name for Dump, the text for Answerback
     vt::Key key = vt::Key::Return;
+    vt::Modifiers mods;
 };
 
 // Parses a script; nullopt and `error` ("line 3: ...") when a line is wrong.

@@ -77,9 +77,9 @@ void Session::type(std::string_view keys)
     flushOutgoing();
 }
 
-void Session::press(vt::Key key)
+void Session::press(vt::Key key, vt::Modifiers mods)
 {
-    const std::string sent = m_link.pressKey(m_terminal, key);
+    const std::string sent = m_link.pressKey(m_terminal, key, mods);
     if (m_recorder) m_recorder->keys(sent);
     flushOutgoing();
 }

@@ -28,7 +28,7 @@ public:
     void pumpUntilEnd();
 
     void type(std::string_view keys);
-    void press(vt::Key key);
+    void press(vt::Key key, vt::Modifiers mods);
     // The screen now, with the replies since the previous dump; marks the recording.
     std::string dump(std::string_view name);
 
