@@ -36,6 +36,7 @@ void TerminalState::setSettings(const Settings& settings) {
     if (settings.displayControls != before.displayControls) m_displayControls = settings.displayControls;
     if (settings.keypadApplication != before.keypadApplication) m_keypadApp = settings.keypadApplication;
     if (settings.cursorKeysApplication != before.cursorKeysApplication) m_cursorKeysApp = settings.cursorKeysApplication;
+    if (settings.nationality != before.nationality && m_nationalMode) resetCharsets();
     if (historyLines(settings.scrollback) != m_screen.historyCapacity()) {
         m_screen.setHistoryCapacity(historyLines(settings.scrollback));
     }

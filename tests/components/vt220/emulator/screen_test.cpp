@@ -173,6 +173,17 @@ TEST(Screen, SettingsGiveTheStartModes) {
     EXPECT_FALSE(term.modes().reverseScreen);
 }
 
+TEST(Screen, BellRingsAndInverseVideoRepaintsEverything) {
+    Recorder rec;
+    Terminal term(smallScreen(), &rec);
+    term.write("\x07" "a\x1b[1\x07mb");  // BEL also acts inside a sequence
+    EXPECT_EQ(rec.bells, 2);
+    EXPECT_EQ(attrText(term.screen(), 0), "01");
+    term.clearDamage();
+    term.write("\x1b[?5h");
+    for (int r = 0; r < term.screen().rows(); ++r) EXPECT_FALSE(term.screen().rowDamage(r).empty()) << r;
+}
+
 TEST(Screen, ControlMnemonics) {
     EXPECT_EQ(controlMnemonic(U'\u240D'), "CR");
     EXPECT_EQ(controlMnemonic(U'\u2421'), "DEL");

@@ -235,6 +235,8 @@ TEST(TerminalCases, ParserRobustness) {
         {"PM, APC and SOS are swallowed", "a\x1b^x\x1b\\b\x1b_y\x9c" "c\x1bXz\x1b\\d", {"abcd"}},
         {"an unknown DCS is swallowed", "a\x1bPqabc\x1b\\b", {"ab"}},
         {"a DCS cut short by an escape sequence", "a\x1bPqabc\x1b[1mb", {"ab"}, std::nullopt, "", Row{0, "01"}},
+        {"a DCS that goes on and on is swallowed until cut", "\x1bP1;1|17/" + std::string(200000, '4') + "\x18" "ab", {"ab"}},
+        {"an OSC that goes on and on", "\x1b]" + std::string(200000, 'o') + "\x1b\\ab", {"ab"}},
         {"NUL and DEL are ignored", std::string("a\0b\x7f" "c", 5), {"abc"}},
     });
 }
