@@ -23,6 +23,9 @@ void CBKVT100ServApp::OnAppAbout()
 
 bool CBKVT100ServApp::InitInstance()
 {
+    // The framework keeps its recent-file list there; the program itself stores nothing.
+    SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
+    LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         [] { return std::make_unique<CBKVT100ServDoc>(); }, [] { return new CChildFrame; },
         [] { return new CBKVT100ServView; }));

@@ -1,6 +1,8 @@
 // The application object and the multi-document template.
 #include "platform/framework/app.h"
 
+#include "platform/framework/strings.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
@@ -8,6 +10,7 @@
 
 namespace {
 constexpr int kModalRetryMs = 20;
+constexpr UINT kProgramTitle = 57344;
 }
 
 CMultiDocTemplate::CMultiDocTemplate(std::function<std::unique_ptr<CDocument>()> makeDocument,
@@ -51,6 +54,22 @@ CWinApp::CWinApp()
 CWinApp::~CWinApp()
 {
     destroyMainFrame();
+    if (m_recentFiles)
+        m_recentFiles->save();
+}
+
+void CWinApp::SetRegistryKey(const QString& key)
+{
+    m_registryKey = key;
+}
+
+void CWinApp::LoadStdProfileSettings(int maxRecentFiles)
+{
+    if (m_registryKey.isEmpty() || maxRecentFiles <= 0)
+        return;
+    m_recentFiles = std::make_unique<tidewire::RecentFileList>(
+        m_registryKey, tidewire::loadString(kProgramTitle), maxRecentFiles);
+    m_recentFiles->load();
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CMultiDocTemplate> docTemplate)
@@ -74,8 +93,8 @@ void CWinApp::OnFileOpen()
     if (!m_template)
         return;
     const QString path = QFileDialog::getOpenFileName(m_mainFrame.get());
-    if (!path.isEmpty())
-        m_template->OpenDocumentFile(&path, m_mainFrame.get());
+    if (!path.isEmpty() && m_template->OpenDocumentFile(&path, m_mainFrame.get()) && m_recentFiles)
+        m_recentFiles->add(path);
 }
 
 void CWinApp::OnAppExit()

@@ -4,6 +4,7 @@
 
 #include "platform/framework/cmdtarget.h"
 #include "platform/framework/frames.h"
+#include "platform/framework/recentfiles.h"
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,16 @@ public:
     // Deletes the main frame (closing it first if it is still open).
     void destroyMainFrame();
 
+    // The framework's per-user settings (the recent-file list of `maxRecentFiles` entries) live
+    // under HKEY_CURRENT_USER\Software\<key>\<program title, string 57344>. They are read here
+    // and written back when the application object ends.
+    void SetRegistryKey(const QString& key);
+    void LoadStdProfileSettings(int maxRecentFiles = 4);
+    const tidewire::RecentFileList* recentFiles() const { return m_recentFiles.get(); }
+
 private:
+    QString m_registryKey;
+    std::unique_ptr<tidewire::RecentFileList> m_recentFiles;
     std::unique_ptr<CMultiDocTemplate> m_template;
     std::unique_ptr<CMDIFrameWnd> m_mainFrame;
 };
