@@ -5,6 +5,12 @@
 #include "tools/tidewire-vtrun/script.h"
 #include "tools/tidewire-vtrun/session.h"
 
+#ifdef TIDEWIRE_VTRUN_WINDOW
+#include "tools/tidewire-vtrun/window.h"
+
+#include <QApplication>
+#endif
+
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -100,7 +106,7 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
     return true;
 }
 
-int runLive(Options o)
+int runLive(Options o, int argc, char** argv)
 {
     std::vector<ScriptStep> steps;
     if (!o.scriptFile.empty()) {
@@ -137,6 +143,16 @@ int runLive(Options o)
     Session session(*child, terminal, link, recorder ? &*recorder : nullptr);
 
     int dumps = 0;
+#ifdef TIDEWIRE_VTRUN_WINDOW
+    if (o.window) {
+        QApplication app(argc, argv);
+        const int status = runWindow(*child, terminal, link, recorder ? &*recorder : nullptr);
+        if (o.dumpAtEnd) emitDump("", "end", session.dump("end"));
+        return status;
+    }
+#endif
+    (void)argc;
+    (void)argv;
     if (!o.scriptFile.empty()) {
         if (!runScript(session, steps, o.outDir)) return 1;
     } else if (o.quietDumpMs > 0) {
@@ -168,5 +184,5 @@ int main(int argc, char** argv)
         std::cerr << "tidewire-vtrun: " << error << "\n" << kUsage;
         return 2;
     }
-    return options->replayFile.empty() ? runLive(*options) : runReplay(*options);
+    return options->replayFile.empty() ? runLive(*options, argc, argv) : runReplay(*options);
 }

@@ -21,7 +21,11 @@ const char* const kUsage =
     "  --script FILE       type keys and dump screens as FILE says (see script.h)\n"
     "  --out DIR           write script and replay dumps into DIR (default: print them)\n"
     "  --record FILE       write the program's output, the keys and the dump points to FILE\n"
-    "  --replay FILE       replay a recording into the emulator and dump at its dump points\n";
+    "  --replay FILE       replay a recording into the emulator and dump at its dump points\n"
+#ifdef TIDEWIRE_VTRUN_WINDOW
+    "  --window            show the terminal in a window (needs a display); closes with the program\n"
+#endif
+    ;
 
 namespace {
 
@@ -86,6 +90,10 @@ bool checkCombination(const Options& o, std::string& error)
         error = "no program given (put it after --)";
         return false;
     }
+    if (o.window && (!o.scriptFile.empty() || o.quietDumpMs > 0)) {
+        error = "--window takes no --script or --quiet-dump (keys come from the keyboard)";
+        return false;
+    }
     return true;
 }
 
@@ -103,6 +111,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
         }
         if (arg == "--dump") {
             o.dumpAtEnd = true;
+#ifdef TIDEWIRE_VTRUN_WINDOW
+        } else if (arg == "--window") {
+            o.window = true;
+#endif
         } else if (arg.starts_with("--") && i + 1 < argc) {
             if (!applyValue(o, arg, argv[++i], error)) return std::nullopt;
         } else if (arg.starts_with("--")) {

@@ -17,6 +17,7 @@ struct Options {
     std::string outDir;       // empty: dumps go to standard output
     std::string recordFile;
     std::string replayFile;
+    bool window = false;      // show the terminal's widget (only when built with it)
     std::vector<std::string> program;
 };
 
