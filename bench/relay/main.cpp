@@ -1,0 +1,223 @@
+// relay-bench: BKVT100Serv, ser2net (default and tuned) and the minimal fan-out loop side by side,
+// each fed the same pattern from its own pty, every client's bytes verified. Prints each figure
+// as it is measured, then a table with the server's ratios to the others.
+#include "bench/relay/procinfo.h"
+#include "bench/relay/relays.h"
+#include "bench/relay/scenarios.h"
+
+#include <chrono>
+#include <cstdio>
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+struct Figure {
+    std::string name;
+    std::string unit;
+    bool lowerIsBetter;
+};
+
+struct Settings {
+    double feedSeconds = 1.5;
+    double idleSeconds = 10;
+    int idleClients = 1000;
+    std::vector<std::string> only;
+};
+
+using Results = std::map<std::string, double>;  // figure name -> value
+
+const std::vector<RelaySpec> kRelays = {
+    {"BKVT100Serv", RelayKind::Server, 5023},
+    {"ser2net", RelayKind::Ser2netDefault, 5024},
+    {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
+    {"floor", RelayKind::MinimalLoop, 5026},
+    {"floor-1read", RelayKind::MinimalLoopSingleRead, 5027},
+};
+
+std::vector<Figure> figures()
+{
+    std::vector<Figure> f;
+    for (int n : {1, 10, 100, 1000})
+        f.push_back({"throughput " + std::to_string(n) + (n == 1 ? " client" : " clients"), "MB/s", false});
+    f.push_back({"latency p50", "us", true});
+    f.push_back({"latency p99", "us", true});
+    f.push_back({"100 at once, all served", "s", true});
+    f.push_back({"100 at once, served", "of 100", false});
+    f.push_back({"idle CPU", "% core", true});
+    f.push_back({"RSS per idle client", "KiB", true});
+    f.push_back({"stall: each of nine", "MB/s", false});
+    f.push_back({"stall: tenth dropped", "1=yes", false});
+    return f;
+}
+
+void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+void line(const char* relay, const std::string& text) { std::printf("  %-14s %s\n", relay, text.c_str()); std::fflush(stdout); }
+
+std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+void printThroughput(const RelaySpec& spec, const Throughput& t, Results& r)
+{
+    const int n = t.clients;
+    r["throughput " + std::to_string(n) + (n == 1 ? " client" : " clients")] = t.aggregateMBps;
+    line(spec.name.c_str(), fmt("%4d clients: %8.1f MB/s aggregate; fed %.1f MB; intact %d, dropped %d, corrupt %d; "
+                                "relay CPU %.0f%%", n, t.aggregateMBps, double(t.fed) / 1e6, t.intact, t.dropped,
+                                t.corrupt, t.relayCpuPercent));
+}
+
+// The idle clients stay for the 1000-client throughput, so a slow acceptor is waited for once.
+void runIdleAndThousand(Relay& relay, const RelaySpec& spec, const Settings& s, Results& r)
+{
+    sleepSeconds(0.3);
+    const long rssEmpty = rssKiB(relay.pid());
+    auto pool = reachAll(relay, s.idleClients);
+    const Idle idle = measureIdle(relay, *pool, rssEmpty, s.idleSeconds);
+    r["idle CPU"] = idle.cpuPercent;
+    r["RSS per idle client"] = idle.kibPerClient();
+    line(spec.name.c_str(), fmt("idle: %d/%d clients reached; RSS %ld KiB empty, %ld KiB with them (%.1f KiB each); "
+                                "CPU %.2f%% of a core over %.0f s", idle.served, idle.clients, idle.rssEmptyKiB,
+                                idle.rssFullKiB, idle.kibPerClient(), idle.cpuPercent, s.idleSeconds));
+    printThroughput(spec, measureThroughput(relay, *pool, s.feedSeconds), r);
+}
+
+void runThroughput(Relay& relay, const RelaySpec& spec, const Settings& s, Results& r)
+{
+    for (int n : {1, 10, 100}) {
+        auto pool = reachAll(relay, n);
+        printThroughput(spec, measureThroughput(relay, *pool, s.feedSeconds), r);
+    }
+}
+
+void runOthers(Relay& relay, const RelaySpec& spec, const Settings& s, Results& r)
+{
+    const Latency l = measureLatency(relay, 1000);
+    r["latency p50"] = l.p50us;
+    r["latency p99"] = l.p99us;
+    line(spec.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us, l.samples, l.lost));
+
+    const Burst b = measureBurst(relay, 100);
+    r["100 at once, all served"] = b.served == b.clients ? b.seconds : 1e9;
+    r["100 at once, served"] = b.served;
+    line(spec.name.c_str(), fmt("burst: %d/%d clients served (15 s allowed), the last of them after %.3f s", b.served,
+                                b.clients, b.seconds));
+
+    const Stall st = measureStall(relay, s.feedSeconds);
+    r["stall: each of nine"] = st.nineMBpsEach;
+    r["stall: tenth dropped"] = st.tenthDropped ? 1 : 0;
+    line(spec.name.c_str(), fmt("stall: nine readers %.1f MB/s each (%.0f%% of the %.1f MB fed), %d/9 intact; the tenth %s "
+                                "after %.1f KB%s", st.nineMBpsEach, 100 * st.nineShareOfFeed, double(st.fed) / 1e6,
+                                st.nineIntact, st.tenthDropped ? "was dropped" : "stayed", double(st.tenthReceived) / 1e3,
+                                st.tenthIntact ? " (and got everything)" : ""));
+}
+
+std::map<std::string, Results> runAll(const Settings& s, const std::string& binDir)
+{
+    std::map<std::string, Results> all;
+    for (const RelaySpec& spec : kRelays) {
+        if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), spec.name) == s.only.end())
+            continue;
+        std::printf("%s\n", spec.name.c_str());
+        try {
+            Results r;
+            Relay relay(spec, binDir);
+            runIdleAndThousand(relay, spec, s, r);
+            runThroughput(relay, spec, s, r);
+            runOthers(relay, spec, s, r);
+            all[spec.name] = r;
+        } catch (const std::exception& e) {
+            line(spec.name.c_str(), std::string("not measured: ") + e.what());
+        }
+    }
+    return all;
+}
+
+void printRatio(const std::map<std::string, Results>& all, const std::string& other, const std::string& figure)
+{
+    const auto a = all.find("BKVT100Serv"), b = all.find(other);
+    if (a == all.end() || b == all.end() || b->second.at(figure) == 0) {
+        std::printf(" %13s", "-");
+        return;
+    }
+    std::printf(" %13.2f", a->second.at(figure) / b->second.at(figure));
+}
+
+void printTable(const std::map<std::string, Results>& all)
+{
+    std::printf("\n%-26s %-7s", "figure", "unit");
+    for (const RelaySpec& spec : kRelays)
+        std::printf(" %14s", spec.name.c_str());
+    std::printf(" %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r");
+    for (const Figure& f : figures()) {
+        std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
+        for (const RelaySpec& spec : kRelays) {
+            const auto it = all.find(spec.name);
+            if (it == all.end())
+                std::printf(" %14s", "-");
+            else if (it->second.at(f.name) >= 1e9)
+                std::printf(" %14s", "never");
+            else
+                std::printf(" %14.2f", it->second.at(f.name));
+        }
+        printRatio(all, "ser2net-tuned", f.name);
+        printRatio(all, "ser2net", f.name);
+        printRatio(all, "floor", f.name);
+        printRatio(all, "floor-1read", f.name);
+        std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
+    }
+}
+
+void raiseDescriptorLimit()
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < 4200)
+        std::fprintf(stderr, "relay-bench: only %llu descriptors; 1000 clients need about 2100 per side\n",
+                     static_cast<unsigned long long>(limit.rlim_cur));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--quick") {
+            s.feedSeconds = 0.5;
+            s.idleSeconds = 3;
+        } else if (arg == "--only" && i + 1 < argc) {
+            s.only.push_back(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|ser2net|ser2net-tuned|floor|floor-1read]...\n");
+            return 2;
+        }
+    }
+    raiseDescriptorLimit();
+    std::printf("the pty alone: %.1f MB/s\n", measurePtyAlone(s.feedSeconds));
+    const std::string binDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto all = runAll(s, binDir);
+    printTable(all);
+    return all.empty() ? 1 : 0;
+}

@@ -1,0 +1,198 @@
+// Starting and stopping the relays under test; each gets its own folder, prefix and pty.
+#include "bench/relay/relays.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ser2netConfig(const RelaySpec& spec, const std::string& device)
+{
+    const bool tuned = spec.kind == RelayKind::Ser2netTuned;
+    std::ostringstream yaml;
+    yaml << "%YAML 1.1\n---\n"
+         << "connection: &relay\n"
+         << "  accepter: tcp,127.0.0.1," << spec.port << "\n"
+         << "  connector: serialdev" << (tuned ? "(readbuf=10000)" : "") << "," << device << ",9600n81,local\n"
+         << "  options:\n"
+         << "    max-connections: 2000\n";
+    if (tuned)
+        yaml << "    dev-to-net-bufsize: 10000\n    chardelay: false\n";
+    return yaml.str();
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (std::string& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+pid_t spawnLogged(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, const std::string& log)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& extra : extraEnv)
+            replaced |= extra.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    auto args = pointers(argv);
+    auto envp = pointers(env);
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    return pid;
+}
+
+// Runs a program to its end with the given environment additions; true when it exits with 0.
+bool runToEnd(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& log)
+{
+    const pid_t pid = spawnLogged(std::move(argv), env, log);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool accepts(unsigned port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+Relay::Relay(const RelaySpec& spec, const std::string& binDir) : m_spec(spec)
+{
+    std::string pattern = (fs::temp_directory_path() / "tidewire-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_folder = pattern;
+    m_prefix = m_folder + "/prefix";
+    m_device = std::make_unique<Device>(m_prefix);
+    std::vector<std::string> env;
+    const std::vector<std::string> argv = prepare(binDir, env);
+    m_pid = spawnLogged(argv, env, m_folder + "/log");
+    waitUntilListening();
+}
+
+std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<std::string>& env)
+{
+    const std::string log = m_folder + "/log";
+    switch (m_spec.kind) {
+    case RelayKind::Server: {
+        // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
+        const std::string exe = m_folder + "/BKVT100Serv";
+        fs::copy_file(binDir + "/BKVT100Serv", exe);
+        env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
+        const std::string libDir = fs::path(binDir).parent_path() / "lib";
+        for (const char* component : {"libvt220.so", "libBKRegEdit.so"}) {
+            const std::string library = libDir + "/" + component;
+            if (fs::exists(library) && fs::exists(binDir + "/tidewire-regsvr"))
+                runToEnd({binDir + "/tidewire-regsvr", library}, env, log);
+        }
+        return {exe};
+    }
+    case RelayKind::Ser2netDefault:
+    case RelayKind::Ser2netTuned: {
+        const std::string config = m_folder + "/ser2net.yaml";
+        std::ofstream(config) << ser2netConfig(m_spec, m_device->slavePath());
+        return {"ser2net", "-n", "-u", "-c", config, "-P", m_folder + "/ser2net.pid"};
+    }
+    case RelayKind::MinimalLoop:
+        return {binDir + "/relay-fanout-floor", m_device->slavePath(), std::to_string(m_spec.port)};
+    case RelayKind::MinimalLoopSingleRead:
+        return {binDir + "/relay-fanout-floor", "--single-read", m_device->slavePath(), std::to_string(m_spec.port)};
+    }
+    return {};
+}
+
+bool Relay::running()
+{
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) != 0)
+        m_pid = -1;  // reaped: never signal that number again
+    return m_pid > 0;
+}
+
+void Relay::waitUntilListening()
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (!running()) {
+            throw std::runtime_error(m_spec.name + " ended at start:\n" + readFile(m_folder + "/log"));
+        }
+        if (accepts(m_spec.port)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the probe's close pass
+            m_device->dropInput();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error(m_spec.name + " never listened on port " + std::to_string(m_spec.port) + ":\n"
+                             + readFile(m_folder + "/log"));
+}
+
+Relay::~Relay()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 500 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(m_pid, &status, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    m_device.reset();
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+// The relays under test, each started fresh in a temporary folder with its own pty as the device:
+// BKVT100Serv (copied beside its BKCCfg.dat, with a fresh prefix whose COM1 is the pty), ser2net in
+// raw mode (default and tuned), and the minimal fan-out loop that is the harness's own ceiling.
+#pragma once
+
+#include "bench/relay/device.h"
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace bench {
+
+enum class RelayKind { Server, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+
+struct RelaySpec {
+    std::string name;
+    RelayKind kind;
+    unsigned port;
+};
+
+class Relay {
+public:
+    // Starts the relay and waits until it accepts connections; throws with its log on failure.
+    Relay(const RelaySpec& spec, const std::string& binDir);
+    ~Relay();  // SIGTERM (SIGKILL after 5 s) and removes the folder
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    unsigned port() const { return m_spec.port; }
+    Device& device() { return *m_device; }
+    bool running();
+
+private:
+    std::vector<std::string> prepare(const std::string& binDir, std::vector<std::string>& env);
+    void waitUntilListening();
+
+    RelaySpec m_spec;
+    std::string m_folder;
+    std::string m_prefix;
+    std::unique_ptr<Device> m_device;
+    pid_t m_pid = -1;
+};
+
+}  // namespace bench
