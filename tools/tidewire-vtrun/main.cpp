@@ -146,7 +146,7 @@ int runLive(Options o, int argc, char** argv)
 #ifdef TIDEWIRE_VTRUN_WINDOW
     if (o.window) {
         QApplication app(argc, argv);
-        const int status = runWindow(*child, terminal, link, recorder ? &*recorder : nullptr);
+        const int status = runWindow(*child, terminal, link, recorder ? &*recorder : nullptr, o.stats);
         if (o.dumpAtEnd) emitDump("", "end", session.dump("end"));
         return status;
     }

@@ -24,6 +24,7 @@ const char* const kUsage =
     "  --replay FILE       replay a recording into the emulator and dump at its dump points\n"
 #ifdef TIDEWIRE_VTRUN_WINDOW
     "  --window            show the terminal in a window (needs a display); closes with the program\n"
+    "  --stats             with --window: print bytes, seconds and paints when it closes\n"
 #endif
     ;
 
@@ -114,6 +115,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
 #ifdef TIDEWIRE_VTRUN_WINDOW
         } else if (arg == "--window") {
             o.window = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
 #endif
         } else if (arg.starts_with("--") && i + 1 < argc) {
             if (!applyValue(o, arg, argv[++i], error)) return std::nullopt;

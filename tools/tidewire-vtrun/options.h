@@ -18,6 +18,7 @@ struct Options {
     std::string recordFile;
     std::string replayFile;
     bool window = false;      // show the terminal's widget (only when built with it)
+    bool stats = false;       // window: print bytes, time and paints at the end
     std::vector<std::string> program;
 };
 

@@ -4,17 +4,18 @@
 #include "components/vt220/vtfonts.h"
 #include "components/vt220/vtwidget.h"
 
+#include "tools/tidewire-vtrun/ptyreader.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tidewire::vtrun {
 
 namespace {
-
-// What one readable event takes from the pty at most before the event loop gets a turn, so the
-// frame timer still fires while a fast writer keeps the line full.
-constexpr std::size_t kReadBudget = 1 << 20;
 
 // The terminal's events while the window is shown: bytes go on to the link, the rest to the widget.
 class WidgetEvents : public vt::TerminalEvents {
@@ -36,9 +37,23 @@ private:
     const vt::Terminal& m_terminal;
 };
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
-int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder)
+int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder,
+              bool stats)
 {
     vt220::VtWidget widget(terminal);
     vt220::Appearance look;
@@ -48,7 +63,6 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
     WidgetEvents events(link, widget, terminal);
     terminal.setEvents(&events);
 
-    QSocketNotifier readable(child.fd(), QSocketNotifier::Read);
     QSocketNotifier writable(child.fd(), QSocketNotifier::Write);
     writable.setEnabled(false);
     std::string outgoing;
@@ -60,31 +74,48 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
     QObject::connect(&writable, &QSocketNotifier::activated, flush);
     widget.setInputHandler(flush);
 
-    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-        std::string bytes;
-        PtyChild::ReadResult result = PtyChild::ReadResult::Data;
-        while (bytes.size() < kReadBudget && result == PtyChild::ReadResult::Data)
-            result = child.read(bytes);
+    // The reader thread queues the output; the GUI thread writes it into the terminal whenever
+    // told, and the widget paints on its own frame timer.
+    QObject context;
+    std::unique_ptr<PtyReader> reader;
+    bool ended = false;
+    std::size_t received = 0;
+    QElapsedTimer clock;
+    auto drain = [&] {
+        if (ended) return;
+        const std::string bytes = reader->take(ended);
+        received += bytes.size();
         if (!bytes.empty()) {
             if (recorder) recorder->output(bytes);
             terminal.write(bytes);
             widget.screenChanged();
             flush();
         }
-        if (result == PtyChild::ReadResult::Ended) {
-            readable.setEnabled(false);
+        if (ended) {
             writable.setEnabled(false);
             // One more frame, so what came last is painted before the window goes.
             QTimer::singleShot(2 * vt220::VtWidget::kFrameMs, qApp, &QCoreApplication::quit);
         }
+    };
+    reader = std::make_unique<PtyReader>(child, [&context, drain] {
+        QMetaObject::invokeMethod(&context, drain, Qt::QueuedConnection);
     });
 
+    PaintCounter painted;
+    widget.installEventFilter(&painted);
     widget.resize(widget.sizeHint());
     widget.show();
     widget.setFocus();
+    clock.start();
     QApplication::exec();
+    reader.reset();
+    if (stats) {
+        const double seconds = double(clock.elapsed()) / 1000;
+        std::fprintf(stderr, "tidewire-vtrun: %zu bytes in %.2f s, %d paints (%.1f per second)\n",
+                     received, seconds, painted.paints, seconds > 0 ? painted.paints / seconds : 0.0);
+    }
     terminal.setEvents(&link);
-    if (readable.isEnabled()) return 128 + 1;  // the window was closed first: the program is hung up
+    if (!ended) return 128 + 1;  // the window was closed first: the program is hung up
     return child.waitExit().value_or(1);
 }
 

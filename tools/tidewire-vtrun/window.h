@@ -12,7 +12,9 @@
 namespace tidewire::vtrun {
 
 // Runs the event loop until the program has ended and its last output is painted; returns the
-// program's exit status. A QApplication must exist.
-int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder);
+// program's exit status. A QApplication must exist. With `stats`, prints to standard error how
+// many bytes came, in how long, and how many times the window was painted.
+int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder,
+              bool stats);
 
 }  // namespace tidewire::vtrun
