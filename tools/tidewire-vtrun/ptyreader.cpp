@@ -1,13 +1,16 @@
 // PtyReader: see ptyreader.h.
 #include "tools/tidewire-vtrun/ptyreader.h"
 
+#include <cstdint>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tidewire::vtrun {
 
-PtyReader::PtyReader(PtyChild& child, std::function<void()> wake)
-    : m_child(child), m_wake(std::move(wake)), m_thread([this] { run(); })
+PtyReader::PtyReader(PtyChild& child)
+    : m_child(child), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_thread([this] { run(); })
 {
 }
 
@@ -19,10 +22,13 @@ PtyReader::~PtyReader()
     }
     m_roomFreed.notify_all();
     m_thread.join();
+    ::close(m_wakeFd);
 }
 
 std::string PtyReader::take(bool& ended)
 {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &count, sizeof count);
     std::string bytes;
     {
         std::lock_guard lock(m_mutex);
@@ -55,7 +61,10 @@ void PtyReader::run()
             m_queue += chunk;
             m_ended = result == PtyChild::ReadResult::Ended;
         }
-        if (wasEmpty || result == PtyChild::ReadResult::Ended) m_wake();
+        if (wasEmpty || result == PtyChild::ReadResult::Ended) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+        }
         if (result == PtyChild::ReadResult::Ended) return;
     }
 }

@@ -1,13 +1,12 @@
 // A thread that keeps reading a program's pty into a queue, so the program never waits while the
-// window paints; the GUI thread takes what has come (take()) when told (the wake-up callback runs
-// on the reader thread each time the queue goes from empty to not empty, and at the end).
-// The queue is bounded: past kMaxQueued bytes the reader pauses until the GUI thread catches up.
+// window paints; the GUI thread takes what has come (take()) when wakeFd() turns readable, which
+// it does each time the queue goes from empty to not empty, and at the end. The queue is bounded:
+// past kMaxQueued bytes the reader pauses until the GUI thread catches up.
 #pragma once
 
 #include "tools/tidewire-vtrun/ptychild.h"
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,20 +17,22 @@ class PtyReader {
 public:
     static constexpr std::size_t kMaxQueued = 8 << 20;
 
-    PtyReader(PtyChild& child, std::function<void()> wake);
+    explicit PtyReader(PtyChild& child);
     ~PtyReader();  // stops and joins the thread
     PtyReader(const PtyReader&) = delete;
     PtyReader& operator=(const PtyReader&) = delete;
 
+    // An eventfd, readable while there is something to take.
+    int wakeFd() const { return m_wakeFd; }
     // What came since the last call; `ended` once the program closed the terminal and all its
-    // output has been taken.
+    // output has been taken. Clears the wake-up.
     std::string take(bool& ended);
 
 private:
     void run();
 
     PtyChild& m_child;
-    std::function<void()> m_wake;
+    int m_wakeFd = -1;
     std::mutex m_mutex;
     std::condition_variable m_roomFreed;
     std::string m_queue;

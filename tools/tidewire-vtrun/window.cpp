@@ -76,14 +76,14 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
 
     // The reader thread queues the output; the GUI thread writes it into the terminal whenever
     // told, and the widget paints on its own frame timer.
-    QObject context;
-    std::unique_ptr<PtyReader> reader;
+    PtyReader reader(child);
+    QSocketNotifier wake(reader.wakeFd(), QSocketNotifier::Read);
     bool ended = false;
     std::size_t received = 0;
     QElapsedTimer clock;
     auto drain = [&] {
         if (ended) return;
-        const std::string bytes = reader->take(ended);
+        const std::string bytes = reader.take(ended);
         received += bytes.size();
         if (!bytes.empty()) {
             if (recorder) recorder->output(bytes);
@@ -92,14 +92,13 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
             flush();
         }
         if (ended) {
+            wake.setEnabled(false);
             writable.setEnabled(false);
             // One more frame, so what came last is painted before the window goes.
             QTimer::singleShot(2 * vt220::VtWidget::kFrameMs, qApp, &QCoreApplication::quit);
         }
     };
-    reader = std::make_unique<PtyReader>(child, [&context, drain] {
-        QMetaObject::invokeMethod(&context, drain, Qt::QueuedConnection);
-    });
+    QObject::connect(&wake, &QSocketNotifier::activated, drain);
 
     PaintCounter painted;
     widget.installEventFilter(&painted);
@@ -108,7 +107,6 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
     widget.setFocus();
     clock.start();
     QApplication::exec();
-    reader.reset();
     if (stats) {
         const double seconds = double(clock.elapsed()) / 1000;
         std::fprintf(stderr, "tidewire-vtrun: %zu bytes in %.2f s, %d paints (%.1f per second)\n",
