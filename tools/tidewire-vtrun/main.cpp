@@ -80,7 +80,8 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
     session.pumpUntilQuiet(quietMs, limitMs);
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
-        case ScriptStep::Kind::Answerback: break;  // applied to the set-up before the start
+        case ScriptStep::Kind::Answerback:
+        case ScriptStep::Kind::Level: break;  // applied to the set-up before the start
         case ScriptStep::Kind::Quiet: quietMs = step.number; break;
         case ScriptStep::Kind::Limit: limitMs = step.number; break;
         case ScriptStep::Kind::Wait: session.pumpFor(step.number); break;
@@ -121,6 +122,7 @@ int runLive(Options o, int argc, char** argv)
         steps = std::move(*parsed);
         for (const ScriptStep& step : steps)
             if (step.kind == ScriptStep::Kind::Answerback) o.setup.answerback = step.text;
+            else if (step.kind == ScriptStep::Kind::Level) o.setup.level = step.level;
     }
     std::ofstream recordStream;
     std::optional<RecordingWriter> recorder;

@@ -2,6 +2,7 @@
 #include "tools/tidewire-vtrun/script.h"
 
 #include "tools/tidewire-vtrun/bytetext.h"
+#include "tools/tidewire-vtrun/recording.h"
 
 #include <cctype>
 #include <charconv>
@@ -18,6 +19,7 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"answerback", ScriptStep::Kind::Answerback, false},
+    {"level", ScriptStep::Kind::Level, false},
     {"quiet", ScriptStep::Kind::Quiet, true}, {"limit", ScriptStep::Kind::Limit, true},
     {"type", ScriptStep::Kind::Type, false},  {"key", ScriptStep::Kind::Key, false},
     {"wait", ScriptStep::Kind::Wait, true},   {"dump", ScriptStep::Kind::Dump, false},
@@ -81,6 +83,13 @@ std::optional<ScriptStep> parseLine(std::string_view line, std::string& error)
                 return std::nullopt;
             }
             step.key = *key;
+        } else if (c.kind == ScriptStep::Kind::Level) {
+            const auto level = parseLevel(rest);
+            if (!level) {
+                error = "level wants vt52, vt100, vt220-7 or vt220-8";
+                return std::nullopt;
+            }
+            step.level = *level;
         } else if (c.kind == ScriptStep::Kind::Answerback) {
             step.text = std::string(rest);
         } else if (c.kind == ScriptStep::Kind::Type) {
