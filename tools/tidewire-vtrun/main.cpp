@@ -107,23 +107,39 @@ bool runScript(Session& session, const std::vector<ScriptStep>& steps, const std
     return true;
 }
 
+// The script's steps, with its set-up lines applied to `o`; nullopt after an error message.
+std::optional<std::vector<ScriptStep>> loadScript(Options& o)
+{
+    if (o.scriptFile.empty()) return std::vector<ScriptStep>();
+    const auto text = readFile(o.scriptFile);
+    std::string error;
+    auto steps = text ? parseScript(*text, error) : std::nullopt;
+    if (!steps) {
+        std::cerr << "tidewire-vtrun: " << o.scriptFile << ": "
+                  << (text ? error : "cannot read the file") << "\n";
+        return std::nullopt;
+    }
+    for (const ScriptStep& step : *steps) {
+        if (step.kind == ScriptStep::Kind::Answerback) o.setup.answerback = step.text;
+        if (step.kind == ScriptStep::Kind::Level) o.setup.level = step.level;
+    }
+    return steps;
+}
+
+void dumpWhenQuiet(Session& session, int quietMs)
+{
+    int dumps = 0;
+    while (session.running()) {
+        if (!session.pumpUntilQuiet(quietMs, INT_MAX)) continue;
+        const std::string name = "quiet-" + std::to_string(++dumps);
+        emitDump("", name, session.dump(name));
+    }
+}
+
 int runLive(Options o, int argc, char** argv)
 {
-    std::vector<ScriptStep> steps;
-    if (!o.scriptFile.empty()) {
-        const auto text = readFile(o.scriptFile);
-        std::string error;
-        auto parsed = text ? parseScript(*text, error) : std::nullopt;
-        if (!parsed) {
-            std::cerr << "tidewire-vtrun: " << o.scriptFile << ": "
-                      << (text ? error : "cannot read the file") << "\n";
-            return 1;
-        }
-        steps = std::move(*parsed);
-        for (const ScriptStep& step : steps)
-            if (step.kind == ScriptStep::Kind::Answerback) o.setup.answerback = step.text;
-            else if (step.kind == ScriptStep::Kind::Level) o.setup.level = step.level;
-    }
+    const auto steps = loadScript(o);
+    if (!steps) return 1;
     std::ofstream recordStream;
     std::optional<RecordingWriter> recorder;
     if (!o.recordFile.empty()) {
@@ -144,7 +160,6 @@ int runLive(Options o, int argc, char** argv)
     tidewire::vt::Terminal terminal(runSettings(o.setup), &link);
     Session session(*child, terminal, link, recorder ? &*recorder : nullptr);
 
-    int dumps = 0;
 #ifdef TIDEWIRE_VTRUN_WINDOW
     if (o.window) {
         QApplication app(argc, argv);
@@ -156,14 +171,9 @@ int runLive(Options o, int argc, char** argv)
     (void)argc;
     (void)argv;
     if (!o.scriptFile.empty()) {
-        if (!runScript(session, steps, o.outDir)) return 1;
+        if (!runScript(session, *steps, o.outDir)) return 1;
     } else if (o.quietDumpMs > 0) {
-        while (session.running())
-            if (session.pumpUntilQuiet(o.quietDumpMs, INT_MAX))
-            {
-                const std::string name = "quiet-" + std::to_string(++dumps);
-                emitDump("", name, session.dump(name));
-            }
+        dumpWhenQuiet(session, o.quietDumpMs);
     } else {
         session.pumpUntilEnd();
     }
