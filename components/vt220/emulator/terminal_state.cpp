@@ -455,7 +455,7 @@ void TerminalState::vt52Dispatch(char final) {
     case 'Z': identify(); break;
     case '=': m_keypadApp = true; modesChanged(); break;
     case '>': m_keypadApp = false; modesChanged(); break;
-    case '<': setLevel(m_level); modesChanged(); break;  // back to ANSI at the level it left
+    case '<': setLevel(Emulation::VT100); modesChanged(); break;  // a VT220 leaves VT52 for VT100 mode
     case '^': m_autoPrint = true; modesChanged(); break;
     case '_': m_autoPrint = false; modesChanged(); break;
     case ']': printLines(0, m_screen.rows() - 1); break;

@@ -188,7 +188,9 @@ TEST(TerminalCases, Vt52) {
         {"ANSI sequences are not understood", "\x1b[1mA", {"1mA"}, std::nullopt, "", Row{0, ""}, vt52},
         {"ESC < returns to ANSI", "\x1b<\x1b[c", {}, std::nullopt, "\x1b[?1;2c", std::nullopt, vt52},
         {"DECANM reset enters VT52", "\x1b[?2l\x1bZ", {}, std::nullopt, "\x1b/Z"},
-        {"ESC < goes back to the VT220 level", "\x1b[?2l\x1b<\x1b[c", {}, std::nullopt, "\x9b?62;1;2;6;8;9c"},
+        // A VT220 leaves VT52 mode for VT100 mode, where 8-bit controls are not recognized.
+        {"ESC < enters VT100 mode, not the level before", "\x1b[?2l\x1b<\x1b G\x1b[6n\x1b[c", {},
+         std::nullopt, "\x1b[1;1R\x1b[?1;2c"},
     });
 }
 
