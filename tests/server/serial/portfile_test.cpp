@@ -82,19 +82,25 @@ TEST_F(PortFile, WriteReachesTheDeviceUnchanged)
     EXPECT_EQ(bytes, pty.deviceRead(bytes.size()));
 }
 
+// Small writes fill what the pty buffers while nobody reads; the one that finds no room left
+// runs into its time-out (1 ms per byte plus the 20 ms constant).
 TEST_F(PortFile, WriteThatTimesOutRaisesCodeZeroNamingTheFailure)
 {
     CSerialPortFile port;
     ASSERT_TRUE(port.Open(quickConfig()));
-    const std::string lots(1 << 20, 'x');  // more than the pty buffers while nobody reads
+    const std::string chunk(64, 'x');
+    std::size_t written = 0;
     try {
-        port.Write(lots.data(), static_cast<UINT>(lots.size()));
-        FAIL() << "the write should have timed out";
+        for (; written < (16u << 20); written += chunk.size())
+            port.Write(chunk.data(), static_cast<UINT>(chunk.size()));
+        FAIL() << "the pty took 16 MiB without a reader";
     } catch (const COXSerialCommException& e) {
         EXPECT_EQ(0, e.m_nSerialCode);
         EXPECT_TRUE(e.errorText().startsWith("COM1:\nWriting to the port timed out after "))
             << e.errorText().toStdString();
+        EXPECT_TRUE(e.errorText().endsWith(" of 64 bytes.")) << e.errorText().toStdString();
     }
+    EXPECT_GT(written, 0u);
 }
 
 TEST_F(PortFile, PurgeReceiveDiscardsWhatWaits)

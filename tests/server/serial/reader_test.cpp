@@ -3,6 +3,7 @@
 // never two readers; a hang-up reported once, without a busy loop. Also run under TSan.
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
+#include "platform/framework/sentcalls.h"
 #include "server/serial/serialreaderthread.h"
 #include "tests/server/serial/serialtestkit.h"
 #include "tests/support/support.h"
@@ -44,6 +45,9 @@ public:
     // stays queued, so the sender is known to be blocked in its hand-over.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The event was posted under the framework's call-queue lock; taking that lock (a send to
+        // no receiver does only that) lets ThreadSanitizer see the hand-over Qt makes unseen.
+        tidewire::sendCall(nullptr, [] { return LRESULT(0); }, 0);
         if (m_holdCalls && event->type() == QEvent::MetaCall) {
             m_callHeld = true;
             return true;
