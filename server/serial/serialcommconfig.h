@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
-#include "server/serial/ttydevice.h"
+#include "platform/serial/ttydevice.h"
 
 #include <QString>
 #include <string>

@@ -1,6 +1,6 @@
 // termios2 and the serial ioctls. <asm/termbits.h> gives termios2 and BOTHER; it excludes
 // <termios.h>, so the purges go through TCFLSH rather than tcflush.
-#include "server/serial/ttydevice.h"
+#include "platform/serial/ttydevice.h"
 
 #include <asm/termbits.h>
 #include <cerrno>

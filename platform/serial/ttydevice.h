@@ -1,6 +1,6 @@
 // The Linux tty beneath a serial port: an exclusive, non-blocking descriptor with the line settings
 // (termios2, any rate), the error counters, the modem lines, queue counts and purges. The one
-// place of the serial layer that speaks termios; results are values (0 or an errno), no throws.
+// place that speaks termios; results are values (0 or an errno), no throws.
 #pragma once
 
 #include "platform/base/wintypes.h"
