@@ -61,7 +61,7 @@ struct ClientPool::Reader {
     std::thread thread;
 };
 
-ClientPool::ClientPool(unsigned port, int count, int batch) : m_port(port)
+ClientPool::ClientPool(unsigned port, int count, int batch, const std::function<void()>& nudge) : m_port(port)
 {
     const int readers = std::max(1, std::min(kMaxReaders, count / 4));
     for (int r = 0; r < readers; ++r) {
@@ -76,9 +76,24 @@ ClientPool::ClientPool(unsigned port, int count, int batch) : m_port(port)
     m_startedNs = nowNs();
     for (int i = 0; i < count; ++i) {
         connectClient(i);
-        if (batch > 0 && ((i + 1) % batch == 0 || i + 1 == count))
-            waitFor([&] { return served() + closedCount() >= i + 1; }, 30);
+        m_connected = i + 1;
+        // A relay that stops serving new clients ends the set-up with those it has reached.
+        if (batch > 0 && ((i + 1) % batch == 0 || i + 1 == count) && !waitBatch(i + 1, nudge))
+            break;
     }
+}
+
+bool ClientPool::waitBatch(int reached, const std::function<void()>& nudge)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (served() + closedCount() < reached) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (nudge)
+            nudge();
+        waitFor([&] { return served() + closedCount() >= reached; }, 0.02);
+    }
+    return true;
 }
 
 void ClientPool::connectClient(int i)

@@ -26,13 +26,15 @@ struct ClientState {
 class ClientPool {
 public:
     // Connects `count` clients to 127.0.0.1:port and reads them: all at once when batch is 0,
-    // otherwise `batch` at a time, each batch served (a first byte came) before the next.
-    ClientPool(unsigned port, int count, int batch = 0);
+    // otherwise `batch` at a time, each batch served (a first byte came) before the next, with
+    // `nudge` (which makes the device send a byte) called every few milliseconds meanwhile.
+    ClientPool(unsigned port, int count, int batch = 0, const std::function<void()>& nudge = {});
     ~ClientPool();
     ClientPool(const ClientPool&) = delete;
     ClientPool& operator=(const ClientPool&) = delete;
 
-    int size() const { return static_cast<int>(m_clients.size()); }
+    int size() const { return m_connected; }   // clients connected (a set-up may end early)
+    int wanted() const { return static_cast<int>(m_clients.size()); }
     ClientState& client(int i) { return *m_clients[static_cast<std::size_t>(i)]; }
     std::int64_t startedNs() const { return m_startedNs; }
 
@@ -50,12 +52,14 @@ private:
     void run(Reader& reader);
     Reader& ownerOf(int i);
     void connectClient(int i);
+    bool waitBatch(int reached, const std::function<void()>& nudge);
 
     std::vector<std::unique_ptr<ClientState>> m_clients;
     std::vector<std::unique_ptr<Reader>> m_readers;
     std::atomic<bool> m_stop {false};
     std::int64_t m_startedNs = 0;
     unsigned m_port;
+    int m_connected = 0;
 };
 
 }  // namespace bench

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -51,6 +51,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return out;
 }
 
+// Starts a program with its output in `log`. The child gets SIGTERM when the harness ends, so an
+// interrupted run leaves no relay holding its port.
 pid_t spawnLogged(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, const std::string& log)
 {
     std::vector<std::string> env;
@@ -64,17 +66,23 @@ pid_t spawnLogged(std::vector<std::string> argv, const std::vector<std::string>&
             env.push_back(entry);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
     auto args = pointers(argv);
     auto envp = pointers(env);
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(out, 1);
+        dup2(out, 2);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(out);
+    if (pid < 0)
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(errno));
     return pid;
 }
 
@@ -131,6 +139,11 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
+        // The default record (COM1, 9600 8N1), so the first start shows no box about a missing file.
+        static const unsigned char kDefaultRecord[18] = {0x00, 0x80, 0x25, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                         0x10, 0x00, 0x10, 0xD0, 0x07, 0x88, 0x13, 0x88, 0x13};
+        std::ofstream(m_folder + "/BKCCfg.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(kDefaultRecord), sizeof kDefaultRecord);
         env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
         const std::string libDir = fs::path(binDir).parent_path() / "lib";
         for (const char* component : {"libvt220.so", "libBKRegEdit.so"}) {

@@ -34,10 +34,11 @@ bool settled(ClientState& c, std::uint64_t fed) { return c.closed || c.received 
 
 std::unique_ptr<ClientPool> reachAll(Relay& relay, int count)
 {
-    relay.device().startTrickle(2);
-    auto pool = std::make_unique<ClientPool>(relay.port(), count, kBatch);
-    ClientPool::waitFor([&] { return pool->served() + pool->closedCount() >= count; }, kSetupSeconds);
-    relay.device().stopTrickle();
+    // One sync byte per nudge, not a steady trickle: a relay that pays per byte and client would
+    // otherwise be kept busy by the set-up itself.
+    const char sync = static_cast<char>(kSyncByte);
+    auto pool = std::make_unique<ClientPool>(relay.port(), count, kBatch,
+                                             [&] { relay.device().writeAll(&sync, 1); });
     sleepMs(100);  // the last sync bytes arrive
     return pool;
 }
@@ -179,7 +180,7 @@ Burst measureBurst(Relay& relay, int clients)
 Idle measureIdle(Relay& relay, ClientPool& pool, long rssEmptyKiB, double seconds)
 {
     Idle idle;
-    idle.clients = pool.size();
+    idle.clients = pool.wanted();
     idle.served = pool.served();
     idle.rssEmptyKiB = rssEmptyKiB;
     sleepMs(500);

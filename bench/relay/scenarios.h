@@ -23,8 +23,8 @@ struct Throughput {
     double aggregateMBps = 0;  // intact clients' bytes per second, until the last one had all
     double relayCpuPercent = 0;
 };
-// Clients reached through the relay: connected in batches while sync bytes trickle, until each
-// has received one (or 60 s passed).
+// Clients reached through the relay: connected in batches, sync bytes sent until each batch has
+// received one (30 s at most per batch).
 std::unique_ptr<ClientPool> reachAll(Relay& relay, int count);
 
 // Feeds the pattern at full speed for feedSeconds to clients reached by reachAll.
