@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -108,12 +109,33 @@ TEST(HivePrefix, HiveThatIsAFolderIsACleanError)
 
 TEST(HivePrefix, UnwritablePrefixIsACleanError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     TempPrefix prefix;
+    // Root writes into any folder, so as root the attempt runs in a child as "nobody", who owns
+    // the prefix but may not write into it.
+    const bool asRoot = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (asRoot)
+        ASSERT_EQ(chown(prefix.path().c_str(), nobody, nobody), 0);
     ASSERT_EQ(chmod(prefix.path().c_str(), 0500), 0);
-    RegKey created;
-    EXPECT_EQ(created.create(HKEY_LOCAL_MACHINE, "Software"), ERROR_CANTOPEN);
+    const auto attempt = [] {
+        RegKey created;
+        return created.create(HKEY_LOCAL_MACHINE, "Software");
+    };
+    if (!asRoot) {
+        EXPECT_EQ(attempt(), ERROR_CANTOPEN);
+    } else {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = setgid(nobody) == 0 && setuid(nobody) == 0;
+            _exit(!dropped ? 2 : attempt() == ERROR_CANTOPEN ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 1: not ERROR_CANTOPEN";
+    }
+    EXPECT_FALSE(std::filesystem::exists(prefix.file("registry.db")));
     chmod(prefix.path().c_str(), 0700);
 }
 
