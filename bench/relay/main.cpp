@@ -153,7 +153,8 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
 void printRatio(const std::map<std::string, Results>& all, const std::string& other, const std::string& figure)
 {
     const auto a = all.find("BKVT100Serv"), b = all.find(other);
-    if (a == all.end() || b == all.end() || b->second.at(figure) == 0) {
+    if (a == all.end() || b == all.end() || b->second.at(figure) == 0 || a->second.at(figure) >= 1e9
+        || b->second.at(figure) >= 1e9) {
         std::printf(" %13s", "-");
         return;
     }
