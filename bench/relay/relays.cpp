@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ser2netConfig(const RelaySpec& spec, const std::string& device)
+std::string ser2netConfig(const RelayKind& kind, const std::string& device)
 {
-    const bool tuned = spec.kind == RelayKind::Ser2netTuned;
+    const bool tuned = kind.kind == RelayKind::Ser2netTuned;
     std::ostringstream yaml;
     yaml << "%YAML 1.1\n---\n"
          << "connection: &relay\n"
-         << "  accepter: tcp,127.0.0.1," << spec.port << "\n"
+         << "  accepter: tcp,127.0.0.1," << kind.port << "\n"
          << "  connector: serialdev" << (tuned ? "(readbuf=10000)" : "") << "," << device << ",9600n81,local\n"
          << "  options:\n"
          << "    max-connections: 2000\n";
@@ -117,7 +117,7 @@ bool accepts(unsigned port)
 
 }  // namespace
 
-Relay::Relay(const RelaySpec& spec, const std::string& binDir) : m_spec(spec)
+Relay::Relay(const RelayKind& kind, const std::string& binDir) : m_spec(kind)
 {
     std::string pattern = (fs::temp_directory_path() / "tidewire-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))

@@ -14,7 +14,7 @@ namespace bench {
 
 enum class RelayKind { Server, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
-struct RelaySpec {
+struct RelayKind {
     std::string name;
     RelayKind kind;
     unsigned port;
@@ -23,7 +23,7 @@ struct RelaySpec {
 class Relay {
 public:
     // Starts the relay and waits until it accepts connections; throws with its log on failure.
-    Relay(const RelaySpec& spec, const std::string& binDir);
+    Relay(const RelayKind& kind, const std::string& binDir);
     ~Relay();  // SIGTERM (SIGKILL after 5 s) and removes the folder
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
@@ -37,7 +37,7 @@ private:
     std::vector<std::string> prepare(const std::string& binDir, std::vector<std::string>& env);
     void waitUntilListening();
 
-    RelaySpec m_spec;
+    RelayKind m_spec;
     std::string m_folder;
     std::string m_prefix;
     std::unique_ptr<Device> m_device;
