@@ -36,7 +36,7 @@ struct Settings {
 
 using Results = std::map<std::string, double>;  // figure name -> value
 
-const std::vector<RelayKind> kRelays = {
+const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv", RelayKind::Server, 5023},
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
@@ -75,17 +75,17 @@ std::string fmt(const char* format, ...)
     return text;
 }
 
-void printThroughput(const RelayKind& kind, const Throughput& t, Results& r)
+void printThroughput(const RelaySetup& setup, const Throughput& t, Results& r)
 {
     const int n = t.clients;
     r["throughput " + std::to_string(n) + (n == 1 ? " client" : " clients")] = t.aggregateMBps;
-    line(kind.name.c_str(), fmt("%4d clients: %8.1f MB/s aggregate; fed %.1f MB; intact %d, dropped %d, corrupt %d; "
+    line(setup.name.c_str(), fmt("%4d clients: %8.1f MB/s aggregate; fed %.1f MB; intact %d, dropped %d, corrupt %d; "
                                 "relay CPU %.0f%%", n, t.aggregateMBps, double(t.fed) / 1e6, t.intact, t.dropped,
                                 t.corrupt, t.relayCpuPercent));
 }
 
 // The idle clients stay for the 1000-client throughput, so a slow acceptor is waited for once.
-void runIdleAndThousand(Relay& relay, const RelayKind& kind, const Settings& s, Results& r)
+void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
     sleepSeconds(0.3);
     const long rssEmpty = rssKiB(relay.pid());
@@ -93,37 +93,37 @@ void runIdleAndThousand(Relay& relay, const RelayKind& kind, const Settings& s, 
     const Idle idle = measureIdle(relay, *pool, rssEmpty, s.idleSeconds);
     r["idle CPU"] = idle.cpuPercent;
     r["RSS per idle client"] = idle.kibPerClient();
-    line(kind.name.c_str(), fmt("idle: %d/%d clients reached; RSS %ld KiB empty, %ld KiB with them (%.1f KiB each); "
+    line(setup.name.c_str(), fmt("idle: %d/%d clients reached; RSS %ld KiB empty, %ld KiB with them (%.1f KiB each); "
                                 "CPU %.2f%% of a core over %.0f s", idle.served, idle.clients, idle.rssEmptyKiB,
                                 idle.rssFullKiB, idle.kibPerClient(), idle.cpuPercent, s.idleSeconds));
-    printThroughput(kind, measureThroughput(relay, *pool, s.feedSeconds), r);
+    printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
 }
 
-void runThroughput(Relay& relay, const RelayKind& kind, const Settings& s, Results& r)
+void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
     for (int n : {1, 10, 100}) {
         auto pool = reachAll(relay, n);
-        printThroughput(kind, measureThroughput(relay, *pool, s.feedSeconds), r);
+        printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
     }
 }
 
-void runOthers(Relay& relay, const RelayKind& kind, const Settings& s, Results& r)
+void runOthers(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
     const Latency l = measureLatency(relay, 1000);
     r["latency p50"] = l.p50us;
     r["latency p99"] = l.p99us;
-    line(kind.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us, l.samples, l.lost));
+    line(setup.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us, l.samples, l.lost));
 
     const Burst b = measureBurst(relay, 100);
     r["100 at once, all served"] = b.served == b.clients ? b.seconds : 1e9;
     r["100 at once, served"] = b.served;
-    line(kind.name.c_str(), fmt("burst: %d/%d clients served (15 s allowed), the last of them after %.3f s", b.served,
+    line(setup.name.c_str(), fmt("burst: %d/%d clients served (15 s allowed), the last of them after %.3f s", b.served,
                                 b.clients, b.seconds));
 
     const Stall st = measureStall(relay, s.feedSeconds);
     r["stall: each of nine"] = st.nineMBpsEach;
     r["stall: tenth dropped"] = st.tenthDropped ? 1 : 0;
-    line(kind.name.c_str(), fmt("stall: nine readers %.1f MB/s each (%.0f%% of the %.1f MB fed), %d/9 intact; the tenth %s "
+    line(setup.name.c_str(), fmt("stall: nine readers %.1f MB/s each (%.0f%% of the %.1f MB fed), %d/9 intact; the tenth %s "
                                 "after %.1f KB%s", st.nineMBpsEach, 100 * st.nineShareOfFeed, double(st.fed) / 1e6,
                                 st.nineIntact, st.tenthDropped ? "was dropped" : "stayed", double(st.tenthReceived) / 1e3,
                                 st.tenthIntact ? " (and got everything)" : ""));
@@ -132,19 +132,19 @@ void runOthers(Relay& relay, const RelayKind& kind, const Settings& s, Results& 
 std::map<std::string, Results> runAll(const Settings& s, const std::string& binDir)
 {
     std::map<std::string, Results> all;
-    for (const RelayKind& kind : kRelays) {
-        if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), kind.name) == s.only.end())
+    for (const RelaySetup& setup : kRelays) {
+        if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), setup.name) == s.only.end())
             continue;
-        std::printf("%s\n", kind.name.c_str());
+        std::printf("%s\n", setup.name.c_str());
         try {
             Results r;
-            Relay relay(kind, binDir);
-            runIdleAndThousand(relay, kind, s, r);
-            runThroughput(relay, kind, s, r);
-            runOthers(relay, kind, s, r);
-            all[kind.name] = r;
+            Relay relay(setup, binDir);
+            runIdleAndThousand(relay, setup, s, r);
+            runThroughput(relay, setup, s, r);
+            runOthers(relay, setup, s, r);
+            all[setup.name] = r;
         } catch (const std::exception& e) {
-            line(kind.name.c_str(), std::string("not measured: ") + e.what());
+            line(setup.name.c_str(), std::string("not measured: ") + e.what());
         }
     }
     return all;
@@ -164,13 +164,13 @@ void printRatio(const std::map<std::string, Results>& all, const std::string& ot
 void printTable(const std::map<std::string, Results>& all)
 {
     std::printf("\n%-26s %-7s", "figure", "unit");
-    for (const RelayKind& kind : kRelays)
-        std::printf(" %14s", kind.name.c_str());
+    for (const RelaySetup& setup : kRelays)
+        std::printf(" %14s", setup.name.c_str());
     std::printf(" %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
-        for (const RelayKind& kind : kRelays) {
-            const auto it = all.find(kind.name);
+        for (const RelaySetup& setup : kRelays) {
+            const auto it = all.find(setup.name);
             if (it == all.end())
                 std::printf(" %14s", "-");
             else if (it->second.at(f.name) >= 1e9)

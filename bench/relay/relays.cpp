@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ser2netConfig(const RelayKind& kind, const std::string& device)
+std::string ser2netConfig(const RelaySetup& setup, const std::string& device)
 {
-    const bool tuned = kind.kind == RelayKind::Ser2netTuned;
+    const bool tuned = setup.kind == RelayKind::Ser2netTuned;
     std::ostringstream yaml;
     yaml << "%YAML 1.1\n---\n"
          << "connection: &relay\n"
-         << "  accepter: tcp,127.0.0.1," << kind.port << "\n"
+         << "  accepter: tcp,127.0.0.1," << setup.port << "\n"
          << "  connector: serialdev" << (tuned ? "(readbuf=10000)" : "") << "," << device << ",9600n81,local\n"
          << "  options:\n"
          << "    max-connections: 2000\n";
@@ -117,7 +117,7 @@ bool accepts(unsigned port)
 
 }  // namespace
 
-Relay::Relay(const RelayKind& kind, const std::string& binDir) : m_spec(kind)
+Relay::Relay(const RelaySetup& setup, const std::string& binDir) : m_setup(setup)
 {
     std::string pattern = (fs::temp_directory_path() / "tidewire-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -134,7 +134,7 @@ Relay::Relay(const RelayKind& kind, const std::string& binDir) : m_spec(kind)
 std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<std::string>& env)
 {
     const std::string log = m_folder + "/log";
-    switch (m_spec.kind) {
+    switch (m_setup.kind) {
     case RelayKind::Server: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
@@ -156,13 +156,13 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::Ser2netDefault:
     case RelayKind::Ser2netTuned: {
         const std::string config = m_folder + "/ser2net.yaml";
-        std::ofstream(config) << ser2netConfig(m_spec, m_device->slavePath());
+        std::ofstream(config) << ser2netConfig(m_setup, m_device->slavePath());
         return {"ser2net", "-n", "-u", "-c", config, "-P", m_folder + "/ser2net.pid"};
     }
     case RelayKind::MinimalLoop:
-        return {binDir + "/relay-fanout-floor", m_device->slavePath(), std::to_string(m_spec.port)};
+        return {binDir + "/relay-fanout-floor", m_device->slavePath(), std::to_string(m_setup.port)};
     case RelayKind::MinimalLoopSingleRead:
-        return {binDir + "/relay-fanout-floor", "--single-read", m_device->slavePath(), std::to_string(m_spec.port)};
+        return {binDir + "/relay-fanout-floor", "--single-read", m_device->slavePath(), std::to_string(m_setup.port)};
     }
     return {};
 }
@@ -178,16 +178,16 @@ void Relay::waitUntilListening()
 {
     for (int attempt = 0; attempt < 300; ++attempt) {
         if (!running()) {
-            throw std::runtime_error(m_spec.name + " ended at start:\n" + readFile(m_folder + "/log"));
+            throw std::runtime_error(m_setup.name + " ended at start:\n" + readFile(m_folder + "/log"));
         }
-        if (accepts(m_spec.port)) {
+        if (accepts(m_setup.port)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the probe's close pass
             m_device->dropInput();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw std::runtime_error(m_spec.name + " never listened on port " + std::to_string(m_spec.port) + ":\n"
+    throw std::runtime_error(m_setup.name + " never listened on port " + std::to_string(m_setup.port) + ":\n"
                              + readFile(m_folder + "/log"));
 }
 

@@ -14,7 +14,7 @@ namespace bench {
 
 enum class RelayKind { Server, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
-struct RelayKind {
+struct RelaySetup {
     std::string name;
     RelayKind kind;
     unsigned port;
@@ -23,13 +23,13 @@ struct RelayKind {
 class Relay {
 public:
     // Starts the relay and waits until it accepts connections; throws with its log on failure.
-    Relay(const RelayKind& kind, const std::string& binDir);
+    Relay(const RelaySetup& setup, const std::string& binDir);
     ~Relay();  // SIGTERM (SIGKILL after 5 s) and removes the folder
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
 
     pid_t pid() const { return m_pid; }
-    unsigned port() const { return m_spec.port; }
+    unsigned port() const { return m_setup.port; }
     Device& device() { return *m_device; }
     bool running();
 
@@ -37,7 +37,7 @@ private:
     std::vector<std::string> prepare(const std::string& binDir, std::vector<std::string>& env);
     void waitUntilListening();
 
-    RelayKind m_spec;
+    RelaySetup m_setup;
     std::string m_folder;
     std::string m_prefix;
     std::unique_ptr<Device> m_device;
