@@ -96,8 +96,21 @@ void CServerEngineWnd::offerChunk(CClientSocket* client, const BYTE* chunk, DWOR
         const int sent = client->Send(chunk, static_cast<int>(length));
         offset = sent > 0 ? static_cast<DWORD>(sent) : 0;
     }
-    if (offset < length && !queue->Append(chunk + offset, length - offset))
+    if (offset == length)
+        return;
+    if (queue->Append(chunk + offset, length - offset))
+        armFlush();
+    else
         m_dropList.push_back(client);
+}
+
+// Every tick wakes the event loop, which then polls every client's descriptor: with a thousand
+// idle clients that alone costs most of a percent of a core. So the timer runs only from the
+// moment bytes are queued until a tick finds no client with bytes left.
+void CServerEngineWnd::armFlush()
+{
+    if (!m_bFlushArmed)
+        m_bFlushArmed = SetTimer(kFlushTimer, kFlushPeriodMs);
 }
 
 void CServerEngineWnd::DeliverChunk(const BYTE* chunk, DWORD length)
@@ -114,6 +127,7 @@ void CServerEngineWnd::DeliverChunk(const BYTE* chunk, DWORD length)
 
 void CServerEngineWnd::FlushClients()
 {
+    bool anyLeft = false;
     for (const auto& client : m_clients) {
         CRingBuffer* queue = client->GetSendBuffer();
         const BYTE* block = nullptr;
@@ -123,5 +137,10 @@ void CServerEngineWnd::FlushClients()
         const int sent = client->Send(block, static_cast<int>(length));
         if (sent > 0)
             queue->Consume(block, static_cast<DWORD>(sent));
+        anyLeft = anyLeft || queue->HasData();
+    }
+    if (!anyLeft && m_bFlushArmed) {
+        KillTimer(kFlushTimer);
+        m_bFlushArmed = false;
     }
 }

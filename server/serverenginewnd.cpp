@@ -81,7 +81,7 @@ int CServerEngineWnd::OnCreate()
     m_pOutputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     if (!m_pPortFile || !m_pReadBuffer || !m_pOutputBuffer)
         return -1;
-    SetTimer(kFlushTimer, kFlushPeriodMs);
+    armFlush();
     return 0;
 }
 

@@ -63,6 +63,7 @@ private:
     bool isDropped(const CClientSocket* client) const;
     void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
     static bool drainSendBuffer(CClientSocket* client);
+    void armFlush();
 
     CWnd* m_pTerminal;  // not owned
     CWnd* m_pView;      // not owned
@@ -75,4 +76,5 @@ private:
     std::unique_ptr<BYTE[]> m_pOutputBuffer;
     std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
     bool m_bStarted = false;
+    bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
 };
