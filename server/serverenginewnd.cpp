@@ -200,12 +200,15 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     BYTE* const chunk = m_pOutputBuffer.get();
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
-        const UINT got = m_pPortFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
+        std::exception_ptr failure;
+        const UINT got = readBurst(raw, waiting, failure);
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
         // The terminal control that shows the text joins the view with the terminal; until then
         // the chunk goes to the clients only.
         DeliverChunk(text, length);
+        if (failure)
+            std::rethrow_exception(failure);  // after the bytes already read have gone out
         if (got == 0)
             break;  // the read time-outs expired with nothing read: the next arrival brings a pass
     }
@@ -213,6 +216,32 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         CloseClient(client);
     m_dropList.clear();
     return 0;
+}
+
+// Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more
+// and the read buffer has room, so that one chunk takes up to 10000 bytes. A pty's queue
+// holds at most 4095 bytes, and each chunk costs every client one send whatever its size: on a
+// busy line gathering cuts the sends per byte by more than half. Its price is that the next query
+// waits for the driver to refill its queue (about 25 us on a pty), which otherwise happens while
+// the chunk is being sent; with fewer than kGatherClients clients that wait costs more than the
+// sends it saves. Nothing waits for bytes that are not on their way, so a quiet line's byte goes
+// out at once. A failure after some bytes were read is handed back in `failure`, so those bytes
+// still reach the clients first.
+UINT CServerEngineWnd::readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure)
+{
+    UINT got = m_pPortFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
+    if (m_clients.size() < kGatherClients)
+        return got;
+    try {
+        for (UINT last = got; last > 0 && got < kTransferBufferSize; got += last) {
+            waiting = m_pPortFile->BytesWaiting();
+            const DWORD room = kTransferBufferSize - got;
+            last = waiting == 0 ? 0 : m_pPortFile->Read(raw + got, std::min(waiting, room));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return got;
 }
 
 QString CServerEngineWnd::GetConfigFilePath()

@@ -13,6 +13,7 @@
 #include "server/serial/serialreaderthread.h"
 
 #include <QString>
+#include <exception>
 #include <list>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
     static constexpr int kReaderStopMs = 2000;
+    static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
     // may be null, neither owned).
@@ -59,6 +61,7 @@ protected:
 
 private:
     bool openPort();
+    UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
     void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
