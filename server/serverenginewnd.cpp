@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -198,6 +199,12 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     m_dropList.clear();
     BYTE* const raw = m_pReadBuffer.get();
     BYTE* const chunk = m_pOutputBuffer.get();
+    // A pass that lasts longer than a slice ends after its current chunk, with bytes still waiting:
+    // the reader hands them over at once, and meanwhile the event loop gets its turn. Otherwise a
+    // line whose bytes come faster than one chunk reaches every client (a trickle of single bytes
+    // with some hundreds of clients) keeps the pass going for ever, and no client is accepted,
+    // read or flushed.
+    const auto sliceEnd = std::chrono::steady_clock::now() + kPassSlice;
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         std::exception_ptr failure;
@@ -211,6 +218,8 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
             std::rethrow_exception(failure);  // after the bytes already read have gone out
         if (got == 0)
             break;  // the read time-outs expired with nothing read: the next arrival brings a pass
+        if (std::chrono::steady_clock::now() >= sliceEnd)
+            break;
     }
     for (CClientSocket* client : m_dropList)
         CloseClient(client);

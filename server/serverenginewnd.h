@@ -13,6 +13,7 @@
 #include "server/serial/serialreaderthread.h"
 
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <list>
 #include <memory>
@@ -25,6 +26,7 @@ public:
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
     static constexpr int kReaderStopMs = 2000;
+    static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
