@@ -76,7 +76,7 @@ bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommExcep
     {
         std::lock_guard lock(m_errorLock);
         m_counters = {};
-        m_device.readCounters(m_counters);
+        m_hasCounters = m_device.readCounters(m_counters);
         m_pendingFlags = 0;
         m_hungUp = false;
     }
@@ -213,7 +213,9 @@ int CSerialPortFile::classifyErrorState()
     std::lock_guard lock(m_errorLock);
     DWORD flags = std::exchange(m_pendingFlags, 0);
     tidewire::LineCounters now;
-    if (m_device.readCounters(now)) {
+    // A driver without line counters (a pty) refuses them at open and for ever after: asking
+    // again would cost each query, on the path of every byte, one more system call.
+    if (m_hasCounters && m_device.readCounters(now)) {
         if (now.parity != m_counters.parity) flags |= CE_RXPARITY;
         if (now.overrun != m_counters.overrun) flags |= CE_OVERRUN;
         if (now.frame != m_counters.frame) flags |= CE_FRAME;

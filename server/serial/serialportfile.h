@@ -97,8 +97,9 @@ private:
     DWORD m_readTimeout = 0;
     DWORD m_writeTimeout = 0;
 
-    std::mutex m_errorLock;  // guards the three below
+    std::mutex m_errorLock;  // guards the four below
     tidewire::LineCounters m_counters;
+    bool m_hasCounters = false;  // the driver keeps line error counters
     DWORD m_pendingFlags = 0;
     bool m_hungUp = false;
 };
