@@ -15,22 +15,22 @@ PrinterOutput::~PrinterOutput()
     finishJob();
 }
 
-void PrinterOutput::setPrinter(std::optional<PrinterSpec> spec)
+void PrinterOutput::setPrinter(std::optional<PrinterSetting> setting)
 {
     finishJob();
-    m_spec = std::move(spec);
+    m_setting = std::move(setting);
     m_failed = false;
 }
 
 bool PrinterOutput::startJob()
 {
     if (toFile()) {
-        m_file.setFileName(QString::fromStdString(m_spec->port));
+        m_file.setFileName(QString::fromStdString(m_setting->port));
         return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
     }
     QStringList arguments;
-    if (m_spec && !m_spec->device.empty())
-        arguments << QStringLiteral("-d") << QString::fromStdString(m_spec->device);
+    if (m_setting && !m_setting->device.empty())
+        arguments << QStringLiteral("-d") << QString::fromStdString(m_setting->device);
     m_spooler = std::make_unique<QProcess>();
     m_spooler->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_spooler->setStandardOutputFile(QProcess::nullDevice());

@@ -20,7 +20,7 @@ public:
     explicit PrinterOutput(QObject* parent = nullptr);
     ~PrinterOutput() override;
 
-    void setPrinter(std::optional<PrinterSpec> spec);
+    void setPrinter(std::optional<PrinterSetting> setting);
     bool print(std::string_view bytes);
     vt::PrinterStatus status() const;
     // Ends the current job (closes the file or the spooler's input).
@@ -30,9 +30,9 @@ public:
 
 private:
     bool startJob();
-    bool toFile() const { return m_spec && !m_spec->port.empty() && m_spec->port.front() == '/'; }
+    bool toFile() const { return m_setting && !m_setting->port.empty() && m_setting->port.front() == '/'; }
 
-    std::optional<PrinterSpec> m_spec;
+    std::optional<PrinterSetting> m_setting;
     QFile m_file;
     std::unique_ptr<QProcess> m_spooler;
     QTimer m_idle;

@@ -185,7 +185,7 @@ Negotiation parseNegotiate(const std::string& text)
     return result;
 }
 
-std::optional<FontSpec> parseFontSpec(const std::string& text, bool allowSymbolCharset)
+std::optional<FontSetting> parseFontSetting(const std::string& text, bool allowSymbolCharset)
 {
     std::vector<std::string> parts = splitCommas(text);
     if (parts.size() < 2 || parts[0].empty())
@@ -194,22 +194,22 @@ std::optional<FontSpec> parseFontSpec(const std::string& text, bool allowSymbolC
     long height = std::strtol(parts[1].c_str(), &end, 10);
     if (end == parts[1].c_str() || *end != '\0' || height <= 0 || height > 500)
         return std::nullopt;
-    FontSpec spec {parts[0], static_cast<int>(height)};
+    FontSetting setting {parts[0], static_cast<int>(height)};
     for (std::size_t i = 2; i < parts.size(); ++i) {
-        spec.bold = spec.bold || equalNoCase(parts[i], "BOLD");
-        spec.italic = spec.italic || equalNoCase(parts[i], "ITALIC");
-        spec.symbolCharset = spec.symbolCharset ||
+        setting.bold = setting.bold || equalNoCase(parts[i], "BOLD");
+        setting.italic = setting.italic || equalNoCase(parts[i], "ITALIC");
+        setting.symbolCharset = setting.symbolCharset ||
                              (allowSymbolCharset && equalNoCase(parts[i], "SYMBOL_CHARSET"));
     }
-    return spec;
+    return setting;
 }
 
-std::optional<PrinterSpec> parsePrinterSpec(const std::string& text)
+std::optional<PrinterSetting> parsePrinterSetting(const std::string& text)
 {
     std::vector<std::string> parts = splitCommas(text);
     if (parts.size() != 3)
         return std::nullopt;
-    return PrinterSpec {parts[0], parts[1], parts[2]};
+    return PrinterSetting {parts[0], parts[1], parts[2]};
 }
 
 VtConfig loadConfig(const std::string& name)
@@ -234,7 +234,7 @@ VtConfig loadConfig(const std::string& name)
     config.boldColor = parseColor(s.text("boldcolor").value_or("WHITE"));
     config.font = parseFont(s.text("font"));
     config.fontSize = parseFontSize(s.text("fontsize"));
-    config.customFont = parseFontSpec(s.text("custom_font").value_or(""), true);
+    config.customFont = parseFontSetting(s.text("custom_font").value_or(""), true);
     config.displayControls = s.is("Control_characters", "DISPLAY_CTRLS");
     config.keypadApplication = s.is("Keypad_mode", "APPLICATION");
     config.cursorKeysApplication = s.is("Cursor_key_mode", "APPLICATION");
@@ -249,8 +249,8 @@ VtConfig loadConfig(const std::string& name)
     config.scrollBars = s.flag("scroll_bars", "OFF", false, true);
     config.clipboard = s.flag("clipboard", "OFF", false, true);
     config.keymap = s.text("keymap").value_or("");
-    config.printer = parsePrinterSpec(s.text("printer").value_or(""));
-    config.printerFont = parseFontSpec(s.text("printer_font").value_or(""), false);
+    config.printer = parsePrinterSetting(s.text("printer").value_or(""));
+    config.printerFont = parseFontSetting(s.text("printer_font").value_or(""), false);
     return config;
 }
 

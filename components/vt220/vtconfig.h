@@ -21,21 +21,21 @@ enum class FontSize { SMALL, MEDIUM, LARGE };
 enum class NumLock { Lock, Unlock, NotSet };
 
 // A font named face "," height [",BOLD"] [",ITALIC"] [",SYMBOL_CHARSET"].
-struct FontSpec {
+struct FontSetting {
     std::string face;
     int height = 0;
     bool bold = false;
     bool italic = false;
     bool symbolCharset = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontSetting&) const = default;
 };
 
 // The printer: device "," driver "," port. Empty device: the system's default printer.
-struct PrinterSpec {
+struct PrinterSetting {
     std::string device;
     std::string driver;
     std::string port;
-    bool operator==(const PrinterSpec&) const = default;
+    bool operator==(const PrinterSetting&) const = default;
 };
 
 struct Negotiation {
@@ -61,7 +61,7 @@ struct VtConfig {
     Rgb boldColor {255, 255, 255};
     FontFace font = FontFace::DEC;
     FontSize fontSize = FontSize::LARGE;
-    std::optional<FontSpec> customFont;
+    std::optional<FontSetting> customFont;
     bool displayControls = false;
     bool keypadApplication = false;
     bool cursorKeysApplication = false;
@@ -75,8 +75,8 @@ struct VtConfig {
     bool scrollBars = true;
     bool clipboard = true;
     std::string keymap;
-    std::optional<PrinterSpec> printer;
-    std::optional<FontSpec> printerFont;
+    std::optional<PrinterSetting> printer;
+    std::optional<FontSetting> printerFont;
 
     bool operator==(const VtConfig&) const = default;
 };
@@ -103,7 +103,7 @@ vt::Settings terminalSettings(const VtConfig& config);
 
 // Value parsers, shared with the tests.
 Negotiation parseNegotiate(const std::string& text);
-std::optional<FontSpec> parseFontSpec(const std::string& text, bool allowSymbolCharset);
-std::optional<PrinterSpec> parsePrinterSpec(const std::string& text);
+std::optional<FontSetting> parseFontSetting(const std::string& text, bool allowSymbolCharset);
+std::optional<PrinterSetting> parsePrinterSetting(const std::string& text);
 
 }  // namespace tidewire::vt220

@@ -19,7 +19,7 @@ QFont fixedFont(const char* family, int pixelHeight, bool bold = false, bool ita
 
 }  // namespace
 
-QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSpec>& custom)
+QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSetting>& custom)
 {
     switch (face) {
     case FontFace::IBM: return fixedFont("Courier New", 16);
@@ -35,11 +35,11 @@ QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSpec>& 
     return fixedFont("DejaVu Sans Mono", heights[static_cast<int>(size)]);
 }
 
-QFont printerFont(const std::optional<FontSpec>& spec)
+QFont printerFont(const std::optional<FontSetting>& setting)
 {
-    if (!spec)
+    if (!setting)
         return fixedFont("Courier", 12);
-    return fixedFont(spec->face.c_str(), spec->height, spec->bold, spec->italic);
+    return fixedFont(setting->face.c_str(), setting->height, setting->bold, setting->italic);
 }
 
 bool applyFontNumber(VtConfig& config, int number)

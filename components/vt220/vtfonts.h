@@ -11,8 +11,8 @@ namespace tidewire::vt220 {
 
 inline constexpr int kFontNumbers = 8;
 
-QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSpec>& custom);
-QFont printerFont(const std::optional<FontSpec>& spec);
+QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSetting>& custom);
+QFont printerFont(const std::optional<FontSetting>& setting);
 
 // Applies font number 0..7 to the configuration; false (nothing changed) for other numbers.
 bool applyFontNumber(VtConfig& config, int number);

@@ -9,14 +9,14 @@
 
 namespace devsim {
 
-Pattern::Pattern(const std::string& spec)
+Pattern::Pattern(const std::string& name)
 {
-    if (spec == "seq") {
+    if (name == "seq") {
         for (int b = 1; b <= 255; ++b)
             m_cycle += static_cast<char>(b);
         return;
     }
-    const std::string path = spec.substr(5);
+    const std::string path = name.substr(5);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read pattern file " + path + ": " + std::strerror(errno));

@@ -11,7 +11,7 @@ class Pattern {
 public:
     // "seq" or "file:PATH"; throws std::runtime_error naming the file when it cannot be read or
     // is empty.
-    explicit Pattern(const std::string& spec);
+    explicit Pattern(const std::string& name);
 
     // Fills out[0..size) with the bytes at stream offsets offset..offset+size.
     void fill(std::uint64_t offset, char* out, std::size_t size) const;

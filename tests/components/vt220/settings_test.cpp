@@ -123,7 +123,7 @@ TEST(SettingsFile, EveryKeyLoadsWithoutRegardToCase)
     expected.boldColor = {255, 255, 0};
     expected.font = FontFace::TERMINAL;
     expected.fontSize = FontSize::SMALL;
-    expected.customFont = FontSpec {"Courier New", 20, true, true, true};
+    expected.customFont = FontSetting {"Courier New", 20, true, true, true};
     expected.displayControls = true;
     expected.keypadApplication = true;
     expected.cursorKeysApplication = true;
@@ -137,8 +137,8 @@ TEST(SettingsFile, EveryKeyLoadsWithoutRegardToCase)
     expected.scrollBars = false;
     expected.clipboard = false;
     expected.keymap = "/tmp/keys.def";
-    expected.printer = PrinterSpec {"HP", "winspool", "/tmp/out.prn"};
-    expected.printerFont = FontSpec {"Courier", 12, true, false, false};
+    expected.printer = PrinterSetting {"HP", "winspool", "/tmp/out.prn"};
+    expected.printerFont = FontSetting {"Courier", 12, true, false, false};
     EXPECT_EQ(loadConfig("lab"), expected);
 }
 
