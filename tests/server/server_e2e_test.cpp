@@ -3,6 +3,7 @@
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -144,6 +145,30 @@ TEST_F(Server, ClientBytesReachThePortUnchangedNulIncluded)
     EXPECT_EQ(all, com1.deviceRead(all.size()));
     clients[1]->sendAll(all.substr(0, 10));
     EXPECT_EQ(all.substr(0, 10), com1.deviceRead(10));
+}
+
+// A pass that takes longer than the next byte takes to arrive (one send per client per byte, to
+// some hundreds of clients) must not keep the program in one endless serial pass: client bytes
+// and accepts have to get their turn while the device goes on.
+TEST_F(Server, ClientBytesReachThePortWhileASteadyTrickleKeepsThePassBusy)
+{
+    start();
+    auto clients = connect(300);
+    std::atomic<bool> trickling {true};
+    std::thread device([&] {
+        while (trickling) {
+            com1.deviceWrite("x");
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    ASSERT_EQ("xxxx", clients[0]->read(4));  // the trickle flows
+    clients[0]->sendAll("ping");
+    Client late;
+    late.sendAll("late");
+    const std::string got = com1.deviceRead(8, 20000);
+    trickling = false;
+    device.join();
+    EXPECT_TRUE(got == "pinglate" || got == "lateping") << got;
 }
 
 TEST_F(Server, TenThousandBytesAtOnceFromAClientDropItAndNoneReachThePort)
