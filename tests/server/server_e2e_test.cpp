@@ -156,8 +156,10 @@ TEST_F(Server, ClientBytesReachThePortWhileASteadyTrickleKeepsThePassBusy)
     auto clients = connect(300);
     std::atomic<bool> trickling {true};
     std::thread device([&] {
+        // Never blocks: a byte the full pty can't take is skipped, so the test ends whatever the
+        // program does.
         while (trickling) {
-            com1.deviceWrite("x");
+            [[maybe_unused]] const ssize_t written = ::write(com1.deviceFd(), "x", 1);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
