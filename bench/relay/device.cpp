@@ -1,34 +1,26 @@
 // The benchmark's pty: raw, slave kept open, master written with poll() for room.
 #include "bench/relay/device.h"
+#include "platform/serial/pty.h"
 #include "bench/relay/stream.h"
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 
 namespace bench {
 
 Device::Device(const std::string& prefix)
 {
-    char name[PATH_MAX] = {};
-    if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
+    tidewire::RawPty pty;
+    if (!tidewire::openRawPty(pty))
         throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
-    m_slavePath = name;
-    termios raw {};
-    tcgetattr(m_slaveKeeper, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(m_slaveKeeper, TCSANOW, &raw);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    fcntl(m_slaveKeeper, F_SETFD, FD_CLOEXEC);
+    m_master = pty.master;
+    m_slaveKeeper = pty.slaveKeeper;
+    m_slavePath = pty.slavePath;
     std::filesystem::create_directories(prefix + "/ports");
     std::filesystem::create_symlink(m_slavePath, prefix + "/ports/COM1");
 }

@@ -1,17 +1,15 @@
 // Test fixtures: temporary prefixes and pseudo-terminals.
 #include "tests/support/support.h"
+#include "platform/serial/pty.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 
 namespace tidewire::test {
@@ -41,15 +39,12 @@ TempPrefix::~TempPrefix()
 
 Pty::Pty()
 {
-    char name[256] = {};
-    if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
+    RawPty pty;
+    if (!openRawPty(pty))
         throw std::runtime_error("openpty: " + std::string(std::strerror(errno)));
-    m_slavePath = name;
-    termios raw {};
-    tcgetattr(m_slaveKeeper, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(m_slaveKeeper, TCSANOW, &raw);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_master = pty.master;
+    m_slaveKeeper = pty.slaveKeeper;
+    m_slavePath = pty.slavePath;
 }
 
 Pty::~Pty()

@@ -1,5 +1,6 @@
 // Opens the pty pair in raw mode and keeps the COM link in the prefix for the device's lifetime.
 #include "tools/tidewire-devsim/ptydevice.h"
+#include "platform/serial/pty.h"
 
 #include "platform/base/prefix.h"
 
@@ -7,11 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace devsim {
@@ -34,17 +32,12 @@ std::string linkTarget(const std::string& link)
 
 PtyDevice::PtyDevice(const std::string& prefix, const std::string& com)
 {
-    char name[PATH_MAX] = {};
-    if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
+    tidewire::RawPty pty;
+    if (!tidewire::openRawPty(pty))
         throw failure("openpty");
-    m_slavePath = name;
-    termios raw {};
-    tcgetattr(m_slaveKeeper, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(m_slaveKeeper, TCSANOW, &raw);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    fcntl(m_slaveKeeper, F_SETFD, FD_CLOEXEC);
+    m_master = pty.master;
+    m_slaveKeeper = pty.slaveKeeper;
+    m_slavePath = pty.slavePath;
 
     const std::string ports = prefix + "/ports";
     if (!tidewire::makeFolders(ports)) {
