@@ -48,7 +48,8 @@ DWORD stripNul(const BYTE* raw, DWORD n, BYTE* out, const BYTE*& text)
 
 }  // namespace
 
-CServerEngineWnd::CServerEngineWnd(CWnd* view, CWnd* terminal) : m_pTerminal(terminal), m_pView(view)
+CServerEngineWnd::CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal)
+    : m_pTerminal(terminal), m_pView(view)
 {
     m_dropList.reserve(10);
     bindMessage(serverMessages().serialData, this, &CServerEngineWnd::OnSerialData);
@@ -211,8 +212,8 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         const UINT got = readBurst(raw, waiting, failure);
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
-        // The terminal control that shows the text joins the view with the terminal; until then
-        // the chunk goes to the clients only.
+        if (m_pTerminal)
+            writeToTerminal(text, length);
         DeliverChunk(text, length);
         if (failure)
             std::rethrow_exception(failure);  // after the bytes already read have gone out
@@ -221,10 +222,20 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         if (std::chrono::steady_clock::now() >= sliceEnd)
             break;
     }
-    for (CClientSocket* client : m_dropList)
+    for (CClientSocket* client : m_dropList) {
+        client->m_closeReason = CloseReason::StoppedReading;
         CloseClient(client);
+    }
     m_dropList.clear();
     return 0;
+}
+
+// The control takes the chunk as a zero-terminated text; the copy's storage is kept, so a pass
+// allocates nothing once the first full chunk has been written.
+void CServerEngineWnd::writeToTerminal(const BYTE* text, DWORD length)
+{
+    m_terminalText.assign(reinterpret_cast<const char*>(text), length);
+    m_pTerminal->SetWriteData(m_terminalText.c_str());
 }
 
 // Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more

@@ -5,6 +5,7 @@
 // over with the synchronous message "Brackenford Serial port received data".
 #pragma once
 
+#include "components/host/vt.h"
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
 #include "server/listeningsocket.h"
@@ -14,10 +15,21 @@
 
 #include <QString>
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <list>
 #include <memory>
 #include <vector>
+
+// A client that has left, kept a while so the connection list can say why it went.
+struct DroppedClient {
+    QString address;
+    UINT port = 0;
+    std::uint64_t sent = 0;
+    DWORD queued = 0;  // discarded with the client
+    std::time_t dropped = 0;
+    CloseReason reason = CloseReason::Closed;
+};
 
 class CServerEngineWnd : public CWnd {
 public:
@@ -28,10 +40,12 @@ public:
     static constexpr int kReaderStopMs = 2000;
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
+    static constexpr std::time_t kDroppedKeptSeconds = 10;
+    static constexpr std::size_t kDroppedKeptMax = 1000;
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
     // may be null, neither owned).
-    CServerEngineWnd(CWnd* view, CWnd* terminal);
+    CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal);
     ~CServerEngineWnd() override;
 
     BOOL Start();
@@ -47,6 +61,7 @@ public:
 
     void DeliverChunk(const BYTE* chunk, DWORD length);
     void FlushClients();
+    // Closes, unlinks and destroys the client; it is remembered for a while with its reason.
     void CloseClient(CClientSocket* client);
 
     // The directory of the program's file, "/", "BKCCfg.dat" (bare "BKCCfg.dat" without a '/').
@@ -54,7 +69,12 @@ public:
 
     CSerialPortFile* GetPortFile() const { return m_pPortFile.get(); }
     COXSerialCommConfig* GetPortConfig() const { return m_pPortConfig.get(); }
-    const std::list<std::unique_ptr<CClientSocket>>& GetClientList() const { return m_clients; }
+    using ClientList = std::list<std::unique_ptr<CClientSocket>>;
+    const ClientList& GetClientList() const { return m_clients; }
+    // Clients closed within the last kDroppedKeptSeconds, oldest first.
+    const std::deque<DroppedClient>& GetDroppedClients() const { return m_dropped; }
+    // The clock of connection and drop times (tests set their own).
+    void setClock(WallClock clock) { m_clock = std::move(clock); }
 
 protected:
     int OnCreate() override;
@@ -69,8 +89,10 @@ private:
     void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
     static bool drainSendBuffer(CClientSocket* client);
     void armFlush();
+    void writeToTerminal(const BYTE* text, DWORD length);
+    void rememberDropped(const CClientSocket& client);
 
-    CWnd* m_pTerminal;  // not owned
+    tidewire::host::CVt* m_pTerminal;  // not owned
     CWnd* m_pView;      // not owned
     SerialReader m_reader;  // the stop event and the reader thread
     std::unique_ptr<CListeningSocket> m_pListeningSocket;
@@ -82,4 +104,7 @@ private:
     std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
     bool m_bStarted = false;
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
+    std::string m_terminalText;  // the chunk with its terminating 0x00, for WriteData
+    std::deque<DroppedClient> m_dropped;
+    WallClock m_clock = [] { return std::time(nullptr); };
 };

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+class QPainter;
+class QPrinter;
+
 class CDocument : public CCmdTarget {
 public:
     // A new document, or one opened from `path`; false fails the new or open command.
@@ -30,6 +33,13 @@ public:
 
     // Runs once after the view, its document and its frame are complete and shown.
     virtual void OnInitialUpdate();
+
+    // The page a print or print preview shows; the default draws nothing (a blank page).
+    virtual void OnDraw(QPainter& painter, QPrinter& printer);
+
+protected:
+    // Binds the framework's printing: print (57607), print direct (57608), print preview (57609).
+    void bindPrintCommands();
 
 private:
     CDocument* m_document = nullptr;  // not owned

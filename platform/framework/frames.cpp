@@ -137,6 +137,12 @@ void CMDIFrameWnd::addCommandToolBar(QToolBar* toolBar)
     m_idleUpdate.start();
 }
 
+void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)
+{
+    bindCommand(id, [bar] { bar->setHidden(!bar->isHidden()); });
+    bindUpdateCommand(id, [bar](CCmdUI& ui) { ui.SetCheck(bar->isHidden() ? 0 : 1); });
+}
+
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)
 {
     m_idleUpdate.stop();

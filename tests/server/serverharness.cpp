@@ -53,11 +53,28 @@ std::vector<std::string> childEnvironment(const std::string& dialogs, const std:
     return env;
 }
 
+// The server hosts the terminal control and does not start without it: registered into the
+// test's prefix as a user's installation has it.
+void registerTerminalControl()
+{
+    const std::string regsvr = builtProgram("tidewire-regsvr");
+    const std::string library = builtLibrary("libvt220.so");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(regsvr.c_str(), regsvr.c_str(), library.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("tidewire-regsvr " + library + " failed");
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
     : m_folder(makeFolder()), m_fifo(m_folder + "/commands")
 {
+    registerTerminalControl();
     const std::string program = m_folder + "/BKVT100Serv";
     std::filesystem::copy_file(builtProgram("BKVT100Serv"), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
