@@ -50,6 +50,13 @@ public:
     void copySelection();
     void paste();
 
+    // The screen as text for assistive technology: each row without its trailing blanks, rows
+    // joined with '\n'; offsets count characters of that text.
+    QString screenText() const;
+    int cursorOffset() const;
+    int offsetOfCell(int row, int col) const;
+    QPoint cellOfOffset(int offset) const;  // x column, y row
+
     static constexpr int kFrameMs = 16;
 
 protected:
@@ -60,6 +67,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The terminal keeps the keys it sends to the host, ahead of any window's shortcuts.
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a terminal key
 
 private:
@@ -69,6 +78,7 @@ private:
         bool operator==(const CellPos&) const = default;
     };
     void paintFrame();
+    QString rowText(int row) const;
     void updateScrollBar();
     void scrolled(int value);
     int firstShownRow() const { return -m_scrollBack; }
