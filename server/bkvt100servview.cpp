@@ -4,6 +4,8 @@
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
 #include "platform/framework/messagebox.h"
+#include "platform/framework/strings.h"
+#include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
 
@@ -50,6 +52,7 @@ int CBKVT100ServView::OnCreate()
     if (!m_pEngine
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
+    m_pEngine->setPortRetryHandler([this](bool retrying) { showPortRetry(retrying); });
 
     m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
     if (!m_pConnectionList)
@@ -93,6 +96,15 @@ void CBKVT100ServView::OnTerminalData(const std::string& text)
         return;
     // The control's event carries no error back, so a failed write is reported here.
     tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
+}
+
+// The frame's idle text says the port is being looked for, so the operator knows why the
+// terminal is quiet.
+void CBKVT100ServView::showPortRetry(bool retrying)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
+        frame->statusBarPanes()->setIdleMessage(retrying ? QStringLiteral("Port closed: retrying")
+                                                         : tidewire::loadString(AFX_IDS_IDLEMESSAGE));
 }
 
 void CBKVT100ServView::OnPortConfiguration()

@@ -41,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showPortRetry(bool retrying);
+
     tidewire::host::CEventSinkMap m_eventSinks;
     std::unique_ptr<CServerEngineWnd> m_pEngine;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <poll.h>
 
 namespace {
 
@@ -44,6 +45,14 @@ DWORD stripNul(const BYTE* raw, DWORD n, BYTE* out, const BYTE*& text)
                          : nullptr;
     }
     return static_cast<DWORD>(next - out);
+}
+
+// True when the port's line has hung up: the kernel reports that on the descriptor whatever
+// events are asked for, and it lasts until the port is closed.
+bool hungUp(const CSerialPortFile& port)
+{
+    pollfd watch {port.pollHandle(), 0, 0};
+    return watch.fd >= 0 && ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 }  // namespace
@@ -100,7 +109,38 @@ void CServerEngineWnd::OnTimer(UINT_PTR id)
 {
     if (id == kFlushTimer)
         FlushClients();
+    else if (id == kPortWatchTimer)
+        watchPort();
     CWnd::OnTimer(id);
+}
+
+// A device that goes away (a USB adapter unplugged, the far side of a pty closed) leaves the port
+// hung up for good; the reader has reported it once. The engine then stops and, every tick, tries
+// the same port with the same settings without asking anyone; once it opens, the ordinary Start
+// runs (the terminal loaded, 0x17 sent), and the clients, who stayed connected, carry on.
+void CServerEngineWnd::watchPort()
+{
+    if (m_bRetrying) {
+        COXSerialCommException ignored;
+        if (!m_pPortFile->Open(*m_pPortConfig, &ignored) || hungUp(*m_pPortFile))
+            return;
+        m_pPortFile->Close();
+        if (Start())
+            setRetrying(false);
+        return;
+    }
+    if (m_bStarted && hungUp(*m_pPortFile)) {
+        Stop();
+        setRetrying(true);
+        SetTimer(kPortWatchTimer, kPortWatchPeriodMs);  // Stop ended the watch; the search goes on
+    }
+}
+
+void CServerEngineWnd::setRetrying(bool retrying)
+{
+    m_bRetrying = retrying;
+    if (m_onRetry)
+        m_onRetry(retrying);
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
@@ -164,6 +204,7 @@ BOOL CServerEngineWnd::Start()
         return FALSE;
     }
     m_bStarted = true;
+    SetTimer(kPortWatchTimer, kPortWatchPeriodMs);
     return TRUE;
 }
 
@@ -178,6 +219,7 @@ BOOL CServerEngineWnd::Stop()
     }
     m_pListeningSocket.reset();
     m_bStarted = false;
+    KillTimer(kPortWatchTimer);
     return TRUE;
 }
 
@@ -190,6 +232,8 @@ void CServerEngineWnd::ConfigurePort()
         return;
     WaitCursor wait;
     Stop();
+    if (m_bRetrying)
+        setRetrying(false);  // the operator's choice replaces the search for the lost device
     Start();
 }
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
     static constexpr int kReaderStopMs = 2000;
+    static constexpr UINT_PTR kPortWatchTimer = 1;
+    static constexpr UINT kPortWatchPeriodMs = 2000;  // a lost device is looked for this often
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
     static constexpr std::time_t kDroppedKeptSeconds = 10;
@@ -52,6 +55,10 @@ public:
     BOOL Stop();
     void ConfigurePort();
     bool IsStarted() const { return m_bStarted; }
+    // True while the port's device is gone (an unplugged adapter) and the engine looks for it.
+    bool IsRetryingPort() const { return m_bRetrying; }
+    // Told when the engine starts or stops looking for a lost device (the view's status text).
+    void setPortRetryHandler(std::function<void(bool retrying)> handler) { m_onRetry = std::move(handler); }
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -90,6 +97,8 @@ private:
     static bool drainSendBuffer(CClientSocket* client);
     void armFlush();
     void writeToTerminal(const BYTE* text, DWORD length);
+    void watchPort();
+    void setRetrying(bool retrying);
     void rememberDropped(const CClientSocket& client);
 
     tidewire::host::CVt* m_pTerminal;  // not owned
@@ -106,5 +115,7 @@ private:
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
     std::string m_terminalText;  // the chunk with its terminating 0x00, for WriteData
     std::deque<DroppedClient> m_dropped;
+    bool m_bRetrying = false;
+    std::function<void(bool)> m_onRetry;
     WallClock m_clock = [] { return std::time(nullptr); };
 };

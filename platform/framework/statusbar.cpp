@@ -63,8 +63,9 @@ bool CStatusBar::SetIndicators(const std::vector<UINT>& ids)
 
 void CStatusBar::setIdleMessage(const QString& text)
 {
+    const bool idle = currentMessage().isEmpty() || currentMessage() == m_idleMessage;
     m_idleMessage = text;
-    if (currentMessage().isEmpty())
+    if (idle)
         showMessage(text);
 }
 

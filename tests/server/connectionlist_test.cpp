@@ -186,7 +186,7 @@ TEST_F(ConnectionList, SentAndQueuedAreWhatTheClientsReallyGotAndWhatWaits)
     EXPECT_EQ(sent + queued, total);
 
     // More than 10000 bytes waiting drops it; its row keeps its port and says why it went.
-    for (int i = 0; i < 20 && engine->GetClientList().size() == 2; ++i) {
+    for (std::size_t more = 0; more < (8u << 20) && engine->GetClientList().size() == 2; more += block.size()) {
         deviceWrite(block);
         ASSERT_EQ(clientRead(*clients[0], block.size()), block);
     }

@@ -51,14 +51,14 @@ void InProcessServer::deviceWrite(const std::string& bytes)
     });
 }
 
-std::string InProcessServer::deviceRead(std::size_t count, int timeoutMs)
+std::string InProcessServer::deviceRead(const Pty& device, std::size_t count, int timeoutMs)
 {
     std::string got;
     pumpUntil([&] {
         char buffer[4096];
-        pollfd p {com1.deviceFd(), POLLIN, 0};
+        pollfd p {device.deviceFd(), POLLIN, 0};
         while (got.size() < count && poll(&p, 1, 0) > 0) {
-            const ssize_t n = ::read(com1.deviceFd(), buffer, std::min(sizeof buffer, count - got.size()));
+            const ssize_t n = ::read(device.deviceFd(), buffer, std::min(sizeof buffer, count - got.size()));
             if (n <= 0)
                 break;
             got.append(buffer, static_cast<std::size_t>(n));

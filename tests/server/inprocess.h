@@ -25,7 +25,8 @@ public:
     // Writes all of `bytes` from the device, the event loop running while the line is full.
     void deviceWrite(const std::string& bytes);
     // What the device receives: exactly `count` bytes, the event loop running meanwhile.
-    std::string deviceRead(std::size_t count, int timeoutMs = 20000);
+    std::string deviceRead(std::size_t count, int timeoutMs = 20000) { return deviceRead(com1, count, timeoutMs); }
+    static std::string deviceRead(const Pty& device, std::size_t count, int timeoutMs = 20000);
     // Bytes the device received that nobody read yet, after the loop ran for a while.
     std::string deviceDrain();
     std::string clientRead(const Client& client, std::size_t count, int timeoutMs = 20000);

@@ -152,6 +152,24 @@ TEST_F(ServerWindow, TextTypedWhileTheServerIsStoppedIsDropped)
     EXPECT_EQ("kept", deviceRead(4));
 }
 
+TEST_F(ServerWindow, TheStatusBarSaysThePortIsBeingRetriedUntilTheDeviceIsBack)
+{
+    start();
+    CStatusBar* status = frame->statusBarPanes();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    com1.hangUp();
+    ASSERT_TRUE(pumpUntil([&] { return view->GetEngine()->IsRetryingPort(); }));
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Port closed: retrying"));
+    EXPECT_EQ(boxesSaying(QStringLiteral("COM1:\nI/O Error !")), 1);
+
+    Pty back;
+    back.linkAs("COM1");
+    ASSERT_TRUE(pumpUntil([&] { return !view->GetEngine()->IsRetryingPort(); }));
+    EXPECT_TRUE(view->GetEngine()->IsStarted());
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(deviceRead(back, 1), kStartByte);
+}
+
 TEST_F(ServerWindow, ConnectionsShowsTheListAndNeverHidesIt)
 {
     start();
