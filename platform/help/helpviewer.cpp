@@ -83,12 +83,14 @@ HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::selectInContents);
-    connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        showTopic(item->data(0, kObjectRole).toString().toStdString());
-    });
-    connect(m_contents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        showTopic(item->data(0, kObjectRole).toString().toStdString());
-    });
+    // A click, then a double click on the same entry, is one visit and not two in the history.
+    const auto openEntry = [this](QTreeWidgetItem* item) {
+        const QString object = item->data(0, kObjectRole).toString();
+        if (object.toStdString() != objectPath(m_browser->source()))
+            showTopic(object.toStdString());
+    };
+    connect(m_contents, &QTreeWidget::itemActivated, this, openEntry);
+    connect(m_contents, &QTreeWidget::itemClicked, this, openEntry);
     connect(m_searchField, &QLineEdit::returnPressed, this, &HelpViewer::search);
     connect(listTopics, &QPushButton::clicked, this, &HelpViewer::search);
     connect(m_searchResults, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {

@@ -7,6 +7,8 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 namespace tidewire::help {
 
