@@ -3,6 +3,7 @@
 
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
+#include "platform/help/helploader.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "server/mainfrm.h"
@@ -24,6 +25,7 @@ CBKVT100ServView::CBKVT100ServView()
     bindUpdateCommand(ID_PORT_CONFIGURATION, [](CCmdUI&) {});  // stays enabled
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
+    bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
     m_eventSinks.addStringRef(IDC_VT220_CONTROL, tidewire::host::kEventOnData,
                               [this](const std::string& text) { OnTerminalData(text); });
@@ -123,6 +125,18 @@ void CBKVT100ServView::OnColors()
 {
     if (m_pTerminal && !m_pTerminal->ConfigureColor())
         tidewire::messageBox(QStringLiteral("Unable to configure terminal colors!"), MB_OK);
+}
+
+void CBKVT100ServView::OnHelpContents()
+{
+    // The help file lies beside the program; a program path without a folder shows no help. The
+    // whole path is used: cut short it would name another folder.
+    const std::string program = tidewire::moduleFileName();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string topic = program.substr(0, slash) + "/Tidewire Help.chm::/Introducing Tidewire.htm";
+    tidewire::help::HtmlHelpA(nullptr, topic.c_str(), tidewire::help::HH_DISPLAY_TOPIC, 0);
 }
 
 void CBKVT100ServView::OnDestroy()

@@ -34,6 +34,7 @@ public:
     void OnPortConfiguration();
     void OnConnections();
     void OnColors();
+    void OnHelpContents();
 
 protected:
     int OnCreate() override;

@@ -170,6 +170,20 @@ TEST_F(ServerWindow, TheStatusBarSaysThePortIsBeingRetriedUntilTheDeviceIsBack)
     EXPECT_EQ(deviceRead(back, 1), kStartByte);
 }
 
+TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroduction)
+{
+    start();
+    EXPECT_TRUE(frame->routeCommand(ID_HELP_CONTENTS));
+    QWidget* help = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("Tidewire Help"))
+                help = window;
+        return help != nullptr;
+    }));
+    help->close();
+}
+
 TEST_F(ServerWindow, ConnectionsShowsTheListAndNeverHidesIt)
 {
     start();
