@@ -3,6 +3,7 @@
 // screen in the terminal, the commands, the frame's bars, menus and accelerators.
 #include "components/host/vt.h"
 #include "platform/framework/frames.h"
+#include "platform/framework/printing.h"
 #include "server/bkvt100servapp.h"
 #include "server/bkvt100servview.h"
 #include "server/mainfrm.h"
@@ -13,7 +14,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QAccessibleTextInterface>
+#include <QFile>
 #include <QMdiArea>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -182,6 +187,29 @@ TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroducti
         return help != nullptr;
     }));
     help->close();
+}
+
+TEST_F(ServerWindow, PrintThroughTheStandardDialogGivesOneBlankPage)
+{
+    start();
+    const QString file = QString::fromStdString(prefix.file("print.pdf"));
+    tidewire::appPrinter().setOutputFileName(file);  // where no printer exists: a PDF file
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            answered = true;
+            dialog->accept();
+        }
+    });
+    answer.start(10);
+    EXPECT_TRUE(frame->routeCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(answered);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count 1")) << bytes.size();
 }
 
 TEST_F(ServerWindow, ConnectionsShowsTheListAndNeverHidesIt)
