@@ -10,6 +10,8 @@
 #include "server/childfrm.h"
 #include "server/mainfrm.h"
 #include "server/serverimages.h"
+
+#include <QApplication>
 #include "server/serverstrings.h"
 
 CBKVT100ServApp::CBKVT100ServApp()
@@ -47,7 +49,7 @@ bool CBKVT100ServApp::InitInstance()
     auto frame = std::make_unique<CMainFrame>(this);
     if (!frame->LoadFrame())
         return false;
-    frame->setWindowIcon(programIcon());
+    QApplication::setWindowIcon(programIcon());
     setMainFrame(std::move(frame));
     mainFrame()->show();
     // No command-line arguments: a new "Server" document, whose view starts the engine.
