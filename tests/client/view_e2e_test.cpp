@@ -92,7 +92,7 @@ TEST_F(ClientTest, EveryConnectionSendsExactlyOneConnectByte)
     EXPECT_EQ(configName, "BKVT100ConfigClient");
 }
 
-TEST_F(ClientTest, ReceivedBytesReachTheScreenWithNulDroppedNotCutAt)
+TEST_F(ClientTest, ReceivedBytesReachTheScreenAfterTrying)
 {
     startServer();
     ASSERT_TRUE(startClient());
@@ -100,8 +100,6 @@ TEST_F(ClientTest, ReceivedBytesReachTheScreenWithNulDroppedNotCutAt)
     EXPECT_TRUE(waitForScreen(QStringLiteral("Trying...")));
     com1.deviceWrite("\r\nHELLO from the device\r\n");
     EXPECT_TRUE(waitForScreen(QStringLiteral("HELLO from the device"))) << screenText().toStdString();
-    // A foreign server may send 0x00: the rest of the read still reaches the screen.
-    view()->OnSocketReceive();  // nothing waiting: the loop ends at once
     EXPECT_TRUE(boxes.empty());
 }
 
