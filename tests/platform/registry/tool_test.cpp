@@ -57,6 +57,20 @@ TEST_F(ToolTest, QueryPrintsOneLinePerValueThenEachSubkeyByFullPath)
               "HKEY_LOCAL_MACHINE\\Software\\Test\\Zeta\n");
 }
 
+TEST_F(ToolTest, QueryOfAKeyWithoutValuesPrintsTheKeyThenItsSubkeys)
+{
+    const ProgramResult empty = reg({"query", "HKLM\\Software\\Test"});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "HKEY_LOCAL_MACHINE\\Software\\Test\n");
+
+    RegKey child;
+    ASSERT_EQ(child.create(key.get(), "Child"), ERROR_SUCCESS);
+    const ProgramResult withChild = reg({"query", "HKLM\\Software\\Test"});
+    EXPECT_EQ(withChild.exitCode, 0) << withChild.err;
+    EXPECT_EQ(withChild.out, "HKEY_LOCAL_MACHINE\\Software\\Test\n"
+                             "HKEY_LOCAL_MACHINE\\Software\\Test\\Child\n");
+}
+
 struct QueryCase {
     const char* label;
     std::vector<std::string> args;
@@ -262,7 +276,9 @@ TEST_F(ToolTest, ExportWritesTheKeyTreeAsARegFile)
 
     // An existing file is replaced only with consent.
     std::ofstream(file, std::ios::binary) << "previous";
-    EXPECT_EQ(reg({"export", "HKLM\\Software\\Test", file}).exitCode, 1);
+    const ProgramResult refused = reg({"export", "HKLM\\Software\\Test", file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("cancelled; /y does it without asking"), std::string::npos) << refused.err;
     EXPECT_EQ(fileBytes(file), "previous");
     EXPECT_EQ(reg({"export", "HKLM\\Software\\Test", file, "/y"}).exitCode, 0);
     EXPECT_EQ(fileBytes(file).rfind("REGEDIT4\r\n", 0), 0u);

@@ -197,6 +197,18 @@ TEST(Devsim, InterruptRemovesTheLink)
     EXPECT_FALSE(std::filesystem::is_symlink(prefix.file("ports/COM1")));
 }
 
+TEST(Devsim, HelpPrintsTheUsageAndEndsWithoutALink)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        TempPrefix prefix;
+        Devsim devsim({"--com", "COM2", flag});
+        EXPECT_EQ(devsim.firstLine(), "usage: tidewire-devsim [--com COMn] [--prefix DIR]\n") << flag;
+        EXPECT_EQ(devsim.waitExit(), 0) << flag;
+        EXPECT_EQ(devsim.errors(), "") << flag;
+        EXPECT_FALSE(std::filesystem::exists(prefix.file("ports/COM2"))) << flag;
+    }
+}
+
 struct BadRun {
     const char* name;
     std::vector<std::string> args;
