@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tidewire::test {
@@ -120,5 +123,25 @@ static std::string buildDir()
 
 std::string builtProgram(const std::string& name) { return buildDir() + "/bin/" + name; }
 std::string builtLibrary(const std::string& name) { return buildDir() + "/lib/" + name; }
+
+bool returnsDespiteAFifoAt(const std::string& path, const std::function<void()>& call)
+{
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo " + path + ": " + std::strerror(errno));
+    auto running = std::async(std::launch::async, call);
+    if (running.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        running.get();
+        return true;
+    }
+    // Blocked in open() (no writer yet) or in read() (no data): a writer that comes and goes
+    // ends both, so the call can finish and the test can report the failure.
+    while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    running.get();
+    return false;
+}
 
 }  // namespace tidewire::test

@@ -2,6 +2,7 @@
 // as COM ports in it. Real parts only: the pty is the kernel's, the prefix a real folder.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tidewire::test {
@@ -49,6 +50,12 @@ private:
     int m_slaveKeeper = -1;  // keeps the slave open so nothing is lost before the port opens
     std::string m_slavePath;
 };
+
+// Makes a FIFO at `path`, then runs `call`, which is to treat it as the file it stands in for.
+// True when the call came back by itself; a call that blocks on the FIFO (waiting for a writer
+// or for data) is released after a generous bound by a writer that opens and closes it, and the
+// result is false.
+bool returnsDespiteAFifoAt(const std::string& path, const std::function<void()>& call);
 
 // Absolute path of a built program or library: TIDEWIRE_BUILD_DIR/bin/<name> or /lib/<name>.
 std::string builtProgram(const std::string& name);
