@@ -284,6 +284,26 @@ TEST_F(ToolTest, ExportWritesTheKeyTreeAsARegFile)
     EXPECT_EQ(fileBytes(file).rfind("REGEDIT4\r\n", 0), 0u);
 }
 
+TEST(ToolHive, AHiveOnAReadOnlyFileSystemIsQueriedAndWritesAreDenied)
+{
+    TempPrefix prefix;
+    ASSERT_EQ(reg({"add", "HKLM\\Software\\Test", "/v", "Name", "/d", "hello", "/f"}).exitCode, 0);
+    const auto query = runProgramWithReadOnlyFolder(prefix.path(), builtProgram("tidewire-reg"),
+                                                    {"query", "HKLM\\Software\\Test"});
+    if (!query)
+        GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(query->exitCode, 0) << query->err;
+    EXPECT_EQ(query->out, "Name\tREG_SZ\thello\n");
+    const auto add = runProgramWithReadOnlyFolder(
+        prefix.path(), builtProgram("tidewire-reg"),
+        {"add", "HKLM\\Software\\Test", "/v", "Name", "/d", "changed", "/f"});
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->exitCode, 1);
+    EXPECT_NE(add->err.find("HKEY_LOCAL_MACHINE\\Software\\Test: Access is denied."), std::string::npos)
+        << add->err;
+    EXPECT_EQ(reg({"query", "HKLM\\Software\\Test"}).out, "Name\tREG_SZ\thello\n");
+}
+
 TEST(ToolHive, CorruptHiveIsReportedByFileAndLeftAlone)
 {
     TempPrefix prefix;
