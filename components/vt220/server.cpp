@@ -6,82 +6,20 @@
 #include "platform/com/library.h"
 #include "platform/com/registration.h"
 
-#include <atomic>
-
 namespace tidewire::vt220 {
 
 namespace {
-
-// Live objects and server locks of this library (the one count DllCanUnloadNow needs).
-std::atomic<long>& moduleCount()
-{
-    static std::atomic<long> count {0};
-    return count;
-}
-
-class ClassFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        auto* control = new (std::nothrow) VT220Control();
-        if (!control)
-            return E_OUTOFMEMORY;
-        HRESULT hr = control->QueryInterface(riid, object);
-        control->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL lock) override
-    {
-        ServerModule::lock(lock != FALSE);
-        return S_OK;
-    }
-    ClassFactory() { ServerModule::objectCreated(); }
-
-private:
-    ~ClassFactory() { ServerModule::objectDestroyed(); }
-    std::atomic<ULONG> m_refs {1};
-};
 
 std::string clsidKey() { return "CLSID\\" + com::guidToString(CLSID_VT220Ctrl); }
 
 com::TypeLibraryRegistration typeLibrary()
 {
-    std::string path = com::libraryPathContaining(reinterpret_cast<const void*>(&moduleCount));
+    std::string path = com::libraryPathContaining(reinterpret_cast<const void*>(&clsidKey));
     return {LIBID_VT220, "1.0", "Distinct VT220 Control", path,
             {{DIID_DVT220, "_DVT220"}, {DIID_DVT220Events, "_DVT220Events"}}};
 }
 
 }  // namespace
-
-void ServerModule::objectCreated() { ++moduleCount(); }
-void ServerModule::objectDestroyed() { --moduleCount(); }
-void ServerModule::lock(bool on) { on ? ++moduleCount() : --moduleCount(); }
-bool ServerModule::canUnload() { return moduleCount() == 0; }
 
 }  // namespace tidewire::vt220
 
@@ -92,22 +30,12 @@ extern "C" {
 
 __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_VT220Ctrl)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) ClassFactory();
-    if (!factory)
-        return E_OUTOFMEMORY;
-    HRESULT hr = factory->QueryInterface(riid, object);
-    factory->Release();
-    return hr;
+    return com::getClassObject<ServerTag, com::createObject<VT220Control>>(CLSID_VT220Ctrl, clsid, riid, object);
 }
 
 __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
 {
-    return ServerModule::canUnload() ? S_OK : S_FALSE;
+    return com::canUnloadNow<ServerTag>();
 }
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer()

@@ -88,13 +88,14 @@ void runQuery(const KeyName& key, const Options& options, std::ostream& out)
         return;
     }
     const std::vector<Value> values = allValues(opened.get(), key.display());
-    // A key without values still answers with its own name, so an existing empty key is told
-    // apart from a failed query.
-    if (values.empty())
+    const std::vector<std::string> subKeys = subKeyNames(opened.get(), key.display());
+    // A key with neither values nor subkeys still answers with its own name, so an empty key
+    // is told apart from a query that printed nothing.
+    if (values.empty() && subKeys.empty())
         out << key.display() << '\n';
     for (const Value& value : values)
         printValue(value, out);
-    for (const std::string& name : subKeyNames(opened.get(), key.display()))
+    for (const std::string& name : subKeys)
         out << key.display() << '\\' << name << '\n';
 }
 

@@ -57,18 +57,21 @@ TEST_F(ToolTest, QueryPrintsOneLinePerValueThenEachSubkeyByFullPath)
               "HKEY_LOCAL_MACHINE\\Software\\Test\\Zeta\n");
 }
 
-TEST_F(ToolTest, QueryOfAKeyWithoutValuesPrintsTheKeyThenItsSubkeys)
+TEST_F(ToolTest, QueryOfAnEmptyKeyPrintsTheKey)
 {
     const ProgramResult empty = reg({"query", "HKLM\\Software\\Test"});
     EXPECT_EQ(empty.exitCode, 0) << empty.err;
     EXPECT_EQ(empty.out, "HKEY_LOCAL_MACHINE\\Software\\Test\n");
+    const ProgramResult emptyRoot = reg({"query", "HKCR"});
+    EXPECT_EQ(emptyRoot.exitCode, 0) << emptyRoot.err;
+    EXPECT_EQ(emptyRoot.out, "HKEY_CLASSES_ROOT\n");
 
+    // With a subkey (and no values) the subkey's line is the answer, as for any other key.
     RegKey child;
     ASSERT_EQ(child.create(key.get(), "Child"), ERROR_SUCCESS);
     const ProgramResult withChild = reg({"query", "HKLM\\Software\\Test"});
     EXPECT_EQ(withChild.exitCode, 0) << withChild.err;
-    EXPECT_EQ(withChild.out, "HKEY_LOCAL_MACHINE\\Software\\Test\n"
-                             "HKEY_LOCAL_MACHINE\\Software\\Test\\Child\n");
+    EXPECT_EQ(withChild.out, "HKEY_LOCAL_MACHINE\\Software\\Test\\Child\n");
 }
 
 struct QueryCase {
