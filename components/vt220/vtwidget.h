@@ -42,6 +42,8 @@ public:
     // The whole screen (size, colours, font): repaint everything on the next frame.
     void screenReset();
     void ring(vt::BellMode mode);
+    // True while damage waits for the next frame.
+    bool frameDue() const { return m_frameTimer.isActive(); }
 
     CellMetrics metrics() const { return m_metrics; }
     QSize sizeHint() const override;

@@ -108,6 +108,15 @@ void retireReceiver(const QObject* receiver)
     calls().changed.notify_all();
 }
 
+bool hasQueuedCall(const QObject* receiver)
+{
+    std::lock_guard lock(calls().mutex);
+    for (const PendingCall* pending : calls().queue)
+        if (pending->receiver == receiver)
+            return true;
+    return false;
+}
+
 void serviceSentCalls()
 {
     std::unique_lock lock(calls().mutex);

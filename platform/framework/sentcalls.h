@@ -21,6 +21,9 @@ LRESULT sendCall(QObject* receiver, const std::function<LRESULT()>& call, LRESUL
 void enlistReceiver(const QObject* receiver);
 void retireReceiver(const QObject* receiver);
 
+// True while a call for `receiver` waits in the queue (for tests that act while one does).
+bool hasQueuedCall(const QObject* receiver);
+
 // Runs every queued call aimed at the calling thread.
 void serviceSentCalls();
 

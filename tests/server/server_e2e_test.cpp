@@ -3,6 +3,7 @@
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -32,6 +33,23 @@ std::string serialPattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
     return bytes;
+}
+
+std::vector<Client*> readers(const std::vector<std::unique_ptr<Client>>& clients)
+{
+    std::vector<Client*> plain;
+    for (const auto& client : clients)
+        plain.push_back(client.get());
+    return plain;
+}
+
+// The kernel's upper bound for a TCP socket's send buffer (the third figure of tcp_wmem).
+std::size_t largestSendBuffer()
+{
+    std::ifstream limits("/proc/sys/net/ipv4/tcp_wmem");
+    std::size_t least = 0, initial = 0, largest = 4 * 1024 * 1024;
+    limits >> least >> initial >> largest;
+    return largest;
 }
 
 std::string fileBytes(const std::string& path)
@@ -98,14 +116,7 @@ TEST_F(Server, EveryClientsStreamIsWholeAndInOrder)
     auto clients = connect(5);
     const std::string serial = serialPattern(3 * 1024 * 1024);
     const std::string expected = withoutNul(serial);
-    std::vector<std::string> received(clients.size());
-    std::vector<std::thread> readers;
-    for (std::size_t i = 0; i < clients.size(); ++i)
-        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 60000); });
-    com1.deviceWrite(serial);
-    for (auto& reader : readers)
-        reader.join();
-    for (const std::string& got : received) {
+    for (const std::string& got : relayInLockStep(com1, serial, readers(clients))) {
         ASSERT_EQ(expected.size(), got.size());
         EXPECT_TRUE(got == expected);
     }
@@ -116,22 +127,17 @@ TEST_F(Server, AClientThatStopsReadingIsDroppedWhileTheOthersCarryOn)
     start();
     auto clients = connect(4);
     auto stalled = connect(1, 4096);
-    const std::string serial = serialPattern(8 * 1024 * 1024);
+    // Long enough to fill every buffer between the server and the stalled client: the kernel's
+    // largest send buffer, the client's small receive buffer and the server's own 10000 bytes.
+    const std::string serial = serialPattern(std::max<std::size_t>(8 * 1024 * 1024, 2 * largestSendBuffer()));
     const std::string expected = withoutNul(serial);
-    std::vector<std::string> received(clients.size());
-    std::vector<std::thread> readers;
-    for (std::size_t i = 0; i < clients.size(); ++i)
-        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 90000); });
-    com1.deviceWrite(serial);
-    for (auto& reader : readers)
-        reader.join();
-    for (const std::string& got : received)
+    for (const std::string& got : relayInLockStep(com1, serial, readers(clients)))
         EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
 
     std::string partial;
     EXPECT_TRUE(stalled[0]->readUntilClosed(partial)) << "the stalled client was not dropped";
     EXPECT_LT(partial.size(), expected.size());
-    EXPECT_EQ(expected.substr(0, partial.size()), partial);
+    EXPECT_TRUE(expected.compare(0, partial.size(), partial) == 0) << "not a prefix of the stream";
 }
 
 TEST_F(Server, ClientBytesReachThePortUnchangedNulIncluded)
@@ -259,16 +265,12 @@ TEST_F(Server, AClientThatResetsMidStreamLeavesTheOthersWhole)
     auto resetting = connect(1, 4096);
     const std::string serial = serialPattern(2 * 1024 * 1024);
     const std::string expected = withoutNul(serial);
-    std::vector<std::string> received(clients.size());
-    std::vector<std::thread> readers;
-    for (std::size_t i = 0; i < clients.size(); ++i)
-        readers.emplace_back([&, i] { received[i] = clients[i]->read(expected.size(), 60000); });
-    std::thread writer([&] { com1.deviceWrite(serial); });
-    EXPECT_FALSE(resetting[0]->read(1000).empty());
-    resetting[0]->reset();
-    writer.join();
-    for (auto& reader : readers)
-        reader.join();
+    const auto received = relayInLockStep(com1, serial, readers(clients), [&](std::size_t block) {
+        if (block == 16) {  // mid-stream, with bytes in flight to the resetting client
+            EXPECT_FALSE(resetting[0]->read(1000).empty());
+            resetting[0]->reset();
+        }
+    });
     for (const std::string& got : received)
         EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
 }

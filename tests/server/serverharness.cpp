@@ -226,6 +226,28 @@ bool Client::readUntilClosed(std::string& got, int timeoutMs) const
     }
 }
 
+std::vector<std::string> relayInLockStep(const Pty& device, const std::string& serial,
+                                         const std::vector<Client*>& readers,
+                                         const std::function<void(std::size_t block)>& afterBlock)
+{
+    constexpr std::size_t kBlock = 4096;
+    std::vector<std::string> received(readers.size());
+    for (std::size_t offset = 0, block = 0; offset < serial.size(); offset += kBlock, ++block) {
+        const std::string bytes = serial.substr(offset, kBlock);
+        device.deviceWrite(bytes);
+        const std::size_t due = withoutNul(bytes).size();
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            const std::string got = readers[i]->read(due);
+            received[i] += got;
+            if (got.size() < due)
+                return received;
+        }
+        if (afterBlock)
+            afterBlock(block);
+    }
+    return received;
+}
+
 void bringLoopbackUp()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

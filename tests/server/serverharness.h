@@ -2,6 +2,8 @@
 // BKCCfg.dat is the test's own), run offscreen with the test seams on, and loopback TCP clients.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,17 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+class Pty;
+
+// Relays `serial` from the device to `readers` in lock-step: the device writes its next block of
+// at most 4 KB only once every reader has read all that the earlier blocks carried (their bytes
+// without 0x00), so no reader falls behind however slowly the machine schedules it, while a client
+// that does not read gains one block of backlog per round. `afterBlock(i)` runs once block i is
+// confirmed. Returns what each reader received; a reader that came up short ends the stream.
+std::vector<std::string> relayInLockStep(const Pty& device, const std::string& serial,
+                                         const std::vector<Client*>& readers,
+                                         const std::function<void(std::size_t block)>& afterBlock = {});
 
 // Brings the loopback interface up: the tests may run in a network namespace of their own.
 void bringLoopbackUp();

@@ -111,16 +111,22 @@ TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
     } widget(terminal);
     widget.resize(400, 300);
     widget.show();
+    // Settled: no frame due and every requested repaint done.
+    auto settle = [&] {
+        const bool idle = QTest::qWaitFor([&] { return widget.paints > 0 && !widget.frameDue(); }, 5000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return idle;
+    };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(3 * VtWidget::kFrameMs);
+    ASSERT_TRUE(settle());
     widget.paints = 0;
     for (int i = 0; i < 500; ++i) {
         terminal.write("line of output\r\n");
         widget.screenChanged();
     }
     EXPECT_EQ(widget.paints, 0);  // nothing is painted while the writer runs
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.paints > 0; }, 5000));
-    QTest::qWait(3 * VtWidget::kFrameMs);
+    EXPECT_TRUE(settle());
     EXPECT_EQ(widget.paints, 1);
 }
 

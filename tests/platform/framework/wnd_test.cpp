@@ -1,5 +1,6 @@
 // Registered window messages and SendMessage within and across threads, on real Qt windows.
 #include "platform/framework/messagebox.h"
+#include "platform/framework/sentcalls.h"
 #include "platform/framework/wnd.h"
 
 #include <QCoreApplication>
@@ -100,17 +101,12 @@ TEST(SendMessage, AWindowDestroyedWithACallQueuedAnswersZero)
     const UINT msg = RegisterWindowMessageA("Tidewire destroyed");
     bool ran = false;
     window->bindMessage(msg, [&](WPARAM, LPARAM) -> LRESULT { ran = true; return 7; });
-    std::atomic<bool> started{false};
     LRESULT result = -1;
     CWnd* target = window.get();
-    std::thread worker([&] {
-        started = true;
-        result = SendMessage(target, msg, 0, 0);
-    });
-    while (!started)
+    std::thread worker([&] { result = SendMessage(target, msg, 0, 0); });
+    // Once the send is queued, and without servicing it, destroy the window.
+    while (!tidewire::hasQueuedCall(target))
         std::this_thread::yield();
-    // Give the send time to queue, without servicing it, then destroy the window.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     window.reset();
     worker.join();
     EXPECT_EQ(0, result);

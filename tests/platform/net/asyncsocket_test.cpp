@@ -309,10 +309,11 @@ TEST(AsyncSocket, AnAcceptThatFailsForWantOfDescriptorsDoesNotSpinAndRecovers)
     exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
     ASSERT_TRUE(peer.connectTo(listener.port()));  // completes in the kernel's backlog
-    pumpFor(500);
+    const bool failed = pumpUntil([&] { return failures >= 1; });
+    pumpFor(500);  // a spinning accept would fail thousands of times meanwhile
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
-    EXPECT_GE(failures, 1);
+    EXPECT_TRUE(failed);
     EXPECT_EQ(lastCode, WSAEMFILE);
     EXPECT_LE(failures, 10) << "the failing accept was retried without rest";
     ASSERT_TRUE(pumpUntil([&] { return listener.accepted.size() == 2; }));
