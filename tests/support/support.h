@@ -2,6 +2,8 @@
 // as COM ports in it. Real parts only: the pty is the kernel's, the prefix a real folder.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <functional>
 #include <string>
 
@@ -34,7 +36,7 @@ public:
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    int deviceFd() const { return m_master; }
+    int deviceFd() const { return m_master.get(); }
     const std::string& slavePath() const { return m_slavePath; }
     void linkAs(const std::string& comName) const;
 
@@ -46,8 +48,8 @@ public:
     void hangUp();
 
 private:
-    int m_master = -1;
-    int m_slaveKeeper = -1;  // keeps the slave open so nothing is lost before the port opens
+    FileDescriptor m_master;
+    FileDescriptor m_slaveKeeper;  // keeps the slave open so nothing is lost before the port opens
     std::string m_slavePath;
 };
 

@@ -140,25 +140,6 @@ TEST(HivePrefix, UnwritablePrefixIsACleanError)
     chmod(prefix.path().c_str(), 0700);
 }
 
-// A file descriptor that closes itself.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
 // Another process that opens the hive and runs lockSql in it, holding what that takes until this
 // object is destroyed. The caller must hold no hive connection when it forks (SQLite's rule).
 class LockingProcess {
@@ -168,11 +149,11 @@ public:
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             return;
-        Fd readyRead(ready[0]), readyWrite(ready[1]), releaseRead(release[0]);
-        m_release = std::make_unique<Fd>(release[1]);
+        FileDescriptor readyRead(ready[0]), readyWrite(ready[1]), releaseRead(release[0]);
+        m_release.reset(release[1]);
         m_pid = fork();
         if (m_pid == 0) {
-            m_release->reset();
+            m_release.reset();
             sqlite3* db = nullptr;
             const bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
                                 sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -201,7 +182,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    std::unique_ptr<Fd> m_release;
+    FileDescriptor m_release;
     bool m_locked = false;
 };
 
