@@ -10,13 +10,12 @@ namespace tidewire::vt220 {
 
 namespace {
 
-std::string clsidKey() { return "CLSID\\" + com::guidToString(CLSID_VT220Ctrl); }
-
-com::TypeLibraryRegistration typeLibrary()
+com::ControlRegistration registration()
 {
-    std::string path = com::libraryPathContaining(reinterpret_cast<const void*>(&clsidKey));
-    return {LIBID_VT220, "1.0", "Distinct VT220 Control", path,
-            {{DIID_DVT220, "_DVT220"}, {DIID_DVT220Events, "_DVT220Events"}}};
+    const std::string path = com::libraryPathContaining(reinterpret_cast<const void*>(&registration));
+    return {CLSID_VT220Ctrl, kProgId, "VT220 Control",
+            {LIBID_VT220, "1.0", "Distinct VT220 Control", path,
+             {{DIID_DVT220, "_DVT220"}, {DIID_DVT220Events, "_DVT220Events"}}}};
 }
 
 }  // namespace
@@ -40,35 +39,12 @@ __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer()
 {
-    com::TypeLibraryRegistration library = typeLibrary();
-    if (library.libraryPath.empty())
-        return SELFREG_E_CLASS;
-    const std::string clsid = com::guidToString(CLSID_VT220Ctrl);
-    const std::string key = clsidKey();
-    HRESULT hr = com::writeRegistryEntries(HKEY_CLASSES_ROOT, {
-        {key, "", "VT220 Control"},
-        {key + "\\InprocServer32", "", library.libraryPath},
-        {key + "\\InprocServer32", "ThreadingModel", "Apartment"},
-        {key + "\\ProgID", "", kProgId},
-        {key + "\\Control", "", std::nullopt},
-        {key + "\\TypeLib", "", com::guidToString(LIBID_VT220)},
-        {key + "\\Version", "", "1.0"},
-        {kProgId, "", "VT220 Control"},
-        {std::string(kProgId) + "\\CLSID", "", clsid},
-    });
-    if (FAILED(hr))
-        return SELFREG_E_CLASS;
-    return SUCCEEDED(com::registerTypeLibrary(library)) ? S_OK : SELFREG_E_TYPELIB;
+    return com::registerControl(registration());
 }
 
 __attribute__((visibility("default"))) HRESULT DllUnregisterServer()
 {
-    HRESULT classResult = com::removeRegistryTree(HKEY_CLASSES_ROOT, clsidKey());
-    HRESULT progResult = com::removeRegistryTree(HKEY_CLASSES_ROOT, kProgId);
-    HRESULT libResult = com::unregisterTypeLibrary(typeLibrary());
-    if (FAILED(classResult) || FAILED(progResult))
-        return SELFREG_E_CLASS;
-    return SUCCEEDED(libResult) ? S_OK : SELFREG_E_TYPELIB;
+    return com::unregisterControl(registration());
 }
 
 }  // extern "C"
