@@ -101,13 +101,15 @@ Connection::Connection(const std::string& path, int busyMs) : m_path(path)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(plainFileName(path).c_str(), &m_db, flags, nullptr);
+    // Take the message before closing: the handle (if any) owns it.
+    std::string text =
+        rc == SQLITE_OK ? std::string() : path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
     // SQLite itself falls back to reading a file it cannot write; such a connection is opened
     // again below as a declared read-only one, which also reads a WAL hive there.
-    if (rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1)
+    if (rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1) {
         rc = SQLITE_READONLY;
-    // Take the message before closing: the handle (if any) owns it.
-    const std::string text =
-        rc == SQLITE_OK ? std::string() : path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        text = path + ": " + sqlite3_errstr(rc);
+    }
     if (rc != SQLITE_OK && mayReadInstead(rc, path)) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -118,7 +120,7 @@ Connection::Connection(const std::string& path, int busyMs) : m_path(path)
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw HiveError(registryCodeFor(rc), text.empty() ? path + ": " + sqlite3_errstr(rc) : text);
+        throw HiveError(registryCodeFor(rc), text);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyMs);
