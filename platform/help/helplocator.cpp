@@ -7,6 +7,21 @@
 #include <utility>
 
 namespace tidewire::help {
+namespace {
+
+// The file name in the folder of the platform's own libraries, where the help library is built
+// and installed with them; the loader's search by bare name would depend on who calls dlopen.
+std::string besidePlatformLibraries(const std::string& fileName)
+{
+    const std::string runtime = com::libraryPathContaining(
+        reinterpret_cast<const void*>(&com::libraryPathContaining));
+    const std::size_t slash = runtime.rfind('/');
+    if (fileName.find('/') != std::string::npos || slash == std::string::npos)
+        return {};
+    return runtime.substr(0, slash + 1) + fileName;
+}
+
+}  // namespace
 
 std::string registeredHelpLibrary()
 {
@@ -32,6 +47,8 @@ HtmlHelpFunction HelpLocator::entry()
         return m_entry;
     if (const std::string registered = registeredHelpLibrary(); !registered.empty())
         m_library = com::SharedLibrary(registered);
+    if (const std::string beside = besidePlatformLibraries(m_fileName); !m_library.loaded() && !beside.empty())
+        m_library = com::SharedLibrary(beside);
     if (!m_library.loaded())
         m_library = com::SharedLibrary(m_fileName);
     m_entry = m_library.function<HtmlHelpFunction>("HtmlHelpA");

@@ -1,5 +1,6 @@
 // Finding the help library's `HtmlHelpA` once: the registered path (at most 260 bytes), else the
-// library's file name. Whatever the first look-up finds, or fails to find, holds for good.
+// library's file name, looked for beside the platform's libraries first and then by the system's
+// search. Whatever the first look-up finds, or fails to find, holds for good.
 #pragma once
 
 #include "platform/com/library.h"

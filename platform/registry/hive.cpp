@@ -108,6 +108,11 @@ void Hive::ensureSchema()
     const State found = state();
     look.commit();
     refuseForeign(found);
+    if (m_connection.readOnly()) {
+        if (found != State::Hive)
+            throw HiveError(ERROR_ACCESS_DENIED, m_connection.path() + ": read-only, and no registry hive yet");
+        return;
+    }
     enableWal();
     if (found == State::Hive)
         return;

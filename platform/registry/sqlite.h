@@ -30,6 +30,8 @@ LONG registryCodeFor(int sqliteCode);
 class Connection {
 public:
     // Opens (creating when missing) the database file at path, waiting up to busyMs for locks.
+    // A file that exists but cannot be written (a read-only file system, no write permission)
+    // is opened read-only instead: reads work, and write transactions fail ERROR_ACCESS_DENIED.
     Connection(const std::string& path, int busyMs);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -37,6 +39,7 @@ public:
 
     sqlite3* handle() const { return m_db; }
     const std::string& path() const { return m_path; }
+    bool readOnly() const { return m_readOnly; }
 
     // Runs statements without parameters (schema, pragmas, transaction control).
     void exec(const char* sql);
@@ -49,6 +52,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     std::string m_path;
+    bool m_readOnly = false;
 };
 
 class Statement {
@@ -77,7 +81,8 @@ private:
 };
 
 // BEGIN IMMEDIATE for a change (takes the write lock at once, so the busy time-out applies),
-// BEGIN DEFERRED for a consistent read. Rolls back in the destructor unless commit() ran.
+// BEGIN DEFERRED for a consistent read. Rolls back in the destructor unless commit() ran. A change
+// on a read-only connection is refused with ERROR_ACCESS_DENIED before anything is begun.
 class Transaction {
 public:
     enum class Kind { Read, Write };
