@@ -95,8 +95,8 @@ void CBKVT100App::OnOpenDocument()
     if (!m_template)
         return;
     const QString path = QFileDialog::getOpenFileName(m_frame.get());
-    if (!path.isEmpty() && m_template->OpenDocumentFile(&path, m_frame) && recentFiles())
-        const_cast<tidewire::RecentFileList*>(recentFiles())->add(path);
+    if (!path.isEmpty())
+        m_template->OpenDocumentFile(&path, m_frame);
 }
 
 void CBKVT100App::OnExit()

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
