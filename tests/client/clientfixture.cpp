@@ -45,8 +45,9 @@ void ClientTest::TearDown()
     setMessageBoxPresenter(m_previousPresenter);
     if (m_comInitialized)
         CoUninitialize();
-    if (server)
+    if (server) {
         EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
+    }
 }
 
 void ClientTest::startServer()
@@ -147,7 +148,7 @@ bool ClientTest::waitForScreen(const QString& text, int timeoutMs)
 std::string ClientTest::deviceRead(std::size_t count, int timeoutMs)
 {
     std::string got;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(  // the caller compares what came
         [&] {
             // Short waits at the device, so the client's own events run between them.
             got += com1.deviceRead(count - got.size(), 10);
