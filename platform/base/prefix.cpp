@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tidewire {
 
@@ -24,6 +25,37 @@ std::string prefixPath()
 std::string prefixFile(const std::string& relative)
 {
     return prefixPath() + "/" + relative;
+}
+
+std::string executableFile()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string installedDataFolder()
+{
+    const std::string program = executableFile();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    const std::string folder = program.substr(0, slash) + "/../share/tidewire";
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
+}
+
+std::string moduleFolderFile(const std::string& name)
+{
+    const std::string program = executableFile();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return name;
+    const std::string folder = program.substr(0, slash);
+    if (installedDataFolder().empty() && access(folder.empty() ? "/" : folder.c_str(), W_OK) == 0)
+        return folder + "/" + name;
+    makeFolders(prefixPath());  // a failure shows when the file is written
+    return prefixFile(name);
 }
 
 bool makeFolders(const std::string& path)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tidewire::registry {
@@ -91,6 +92,31 @@ std::unique_ptr<Hive> Hive::openFile(const std::string& path)
 
 Hive::Hive(const std::string& path) : m_connection(path, busyTimeoutMs()) {}
 
+Hive::Hive(const std::string& path, Connection::Immutable) : m_connection(path, Connection::Immutable{}) {}
+
+std::unique_ptr<Hive> Hive::openSystemClasses()
+{
+    const std::string folder = installedDataFolder();
+    if (folder.empty())
+        return nullptr;
+    const std::string path = folder + "/classes.db";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return nullptr;
+    std::unique_ptr<Hive> hive(new Hive(path, Connection::Immutable{}));
+    hive->ensureSchema();
+    return hive;
+}
+
+std::unique_ptr<Hive> Hive::reopen() const
+{
+    if (!m_connection.immutable())
+        return openFile(m_connection.path());
+    std::unique_ptr<Hive> hive(new Hive(m_connection.path(), Connection::Immutable{}));
+    hive->ensureSchema();
+    return hive;
+}
+
 Hive::State Hive::state()
 {
     Statement version(m_connection, "PRAGMA user_version");
@@ -108,6 +134,11 @@ void Hive::ensureSchema()
     const State found = state();
     look.commit();
     refuseForeign(found);
+    if (m_connection.immutable()) {
+        if (found != State::Hive)
+            throw HiveError(ERROR_BADDB, m_connection.path() + ": not a registry hive");
+        return;
+    }
     enableWal();
     if (found == State::Hive)
         return;

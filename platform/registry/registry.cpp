@@ -92,10 +92,26 @@ bool isRootId(KeyId key)
 HKEY newHandle(Target& target, KeyId key)
 {
     auto handle = std::make_unique<TidewireRegKey>();
-    handle->hive = target.owned ? std::move(target.owned)
-                                : Hive::openFile(target.hive->connection().path());
+    handle->hive = target.owned ? std::move(target.owned) : target.hive->reopen();
     handle->id = key;
     return handle.release();
+}
+
+// A classes key the user's hive lacks, from the machine's classes an installed package ships
+// (the user's own registration of a class wins). On success the target becomes that hive.
+std::optional<KeyId> openSystemClass(Target& target, const std::vector<std::string>& names)
+{
+    std::unique_ptr<Hive> system = Hive::openSystemClasses();
+    if (!system)
+        return std::nullopt;
+    Transaction transaction(system->connection(), Transaction::Kind::Read);
+    const std::optional<KeyId> found = walk(*system, static_cast<KeyId>(1), names);
+    transaction.commit();
+    if (found) {
+        target.owned = std::move(system);
+        target.hive = target.owned.get();
+    }
+    return found;
 }
 
 // Copies a name or class with its NUL when *size (in characters, NUL included) has room;
@@ -159,12 +175,17 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         *result = nullptr;
         const std::vector<std::string> names = keyPath(subKey);
         Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<KeyId> found = walk(*target.hive, target.id, names);
+        std::optional<KeyId> found;
+        {
+            Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
+            requireLiveKey(*target.hive, target.id);
+            found = walk(*target.hive, target.id, names);
+            transaction.commit();
+        }
+        if (!found && key == HKEY_CLASSES_ROOT)
+            found = openSystemClass(target, names);
         if (!found)
             return ERROR_FILE_NOT_FOUND;
-        transaction.commit();
         *result = newHandle(target, *found);
         return ERROR_SUCCESS;
     });

@@ -36,20 +36,39 @@ LONG registryCodeFor(int sqliteCode)
 
 Connection::Connection(const std::string& path, int busyMs) : m_path(path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     // SQLite reads a name that starts with "file:" as a URI with options; a relative prefix
     // could start so, and "./" keeps it a plain file name.
-    const std::string fileName = path.empty() || path[0] == '/' ? path : "./" + path;
+    open(path.empty() || path[0] == '/' ? path : "./" + path,
+         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    sqlite3_busy_timeout(m_db, busyMs);
+}
+
+Connection::Connection(const std::string& path, Immutable) : m_path(path), m_immutable(true)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += {'%', hex[byte >> 4], hex[byte & 15]};
+        } else {
+            uri += c;
+        }
+    }
+    open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX);
+}
+
+void Connection::open(const std::string& fileName, int flags)
+{
     const int rc = sqlite3_open_v2(fileName.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         // Take the message before closing: the handle (if any) owns it.
-        const std::string text = path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        const std::string text = m_path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
         throw HiveError(registryCodeFor(rc), text);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyMs);
 }
 
 Connection::~Connection()

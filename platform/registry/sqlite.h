@@ -31,12 +31,17 @@ class Connection {
 public:
     // Opens (creating when missing) the database file at path, waiting up to busyMs for locks.
     Connection(const std::string& path, int busyMs);
+    // Opens an existing file that nobody writes (a hive a package ships) for reading only: no
+    // locks, no journal files beside it, so its folder need not be writable.
+    struct Immutable {};
+    Connection(const std::string& path, Immutable);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return m_db; }
     const std::string& path() const { return m_path; }
+    bool immutable() const { return m_immutable; }
 
     // Runs statements without parameters (schema, pragmas, transaction control).
     void exec(const char* sql);
@@ -48,7 +53,10 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    void open(const std::string& fileName, int flags);
+
     std::string m_path;
+    bool m_immutable = false;
 };
 
 class Statement {
