@@ -6,13 +6,13 @@ set(CPACK_PACKAGE_NAME tidewire)
 set(CPACK_PACKAGE_VERSION ${TIDEWIRE_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tidewire maintainers <maintainers@tidewire.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "serial console relay to many VT220 screens")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "serial console relay to many VT220 screens
- Tidewire relays the character output of a device on a serial port to any
- number of desktop clients over TCP port 5023, and shows it in a VT220
- terminal window on the server and on every client.
- .
- BKVT100Serv is the server, BKVT100 the client; tidewire-ports links the
- machine's serial devices as COM ports.")
+# CPack puts the summary first and indents every line of the body.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tidewire relays the character output of a device on a serial port to any
+number of desktop clients over TCP port 5023, and shows it in a VT220
+terminal window on the server and on every client.
+.
+BKVT100Serv is the server, BKVT100 the client; tidewire-ports links the
+machine's serial devices as COM ports.")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,7 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${TIDEWIRE_INSTALL_LIBDIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES /build/ /\\.git/)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tidewire)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_dir})
