@@ -35,7 +35,7 @@ tidewire_build() {
 # current $TIDEWIRE_PREFIX.
 tidewire_register_components() {
   local build=$1 lib
-  for lib in libBKRegEdit.so libvt220.so; do
+  for lib in libBKRegEdit.so libvt220.so libsocketctrl.so; do
     if [ -f "$build/lib/$lib" ]; then
       "$build/bin/tidewire-regsvr" "$build/lib/$lib"
     fi
