@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,26 +35,37 @@ std::string executableFile()
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::string installedDataFolder()
+namespace {
+
+// The folder of the program's file; nothing when the file cannot be read.
+std::optional<std::string> programFolder()
 {
     const std::string program = executableFile();
     const std::size_t slash = program.rfind('/');
     if (slash == std::string::npos)
+        return std::nullopt;
+    return program.substr(0, slash);
+}
+
+}  // namespace
+
+std::string installedDataFolder()
+{
+    const std::optional<std::string> program = programFolder();
+    if (!program)
         return {};
-    const std::string folder = program.substr(0, slash) + "/../share/tidewire";
+    const std::string folder = *program + "/../share/tidewire";
     struct stat st {};
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
 }
 
 std::string moduleFolderFile(const std::string& name)
 {
-    const std::string program = executableFile();
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
+    const std::optional<std::string> folder = programFolder();
+    if (!folder)
         return name;
-    const std::string folder = program.substr(0, slash);
-    if (installedDataFolder().empty() && access(folder.empty() ? "/" : folder.c_str(), W_OK) == 0)
-        return folder + "/" + name;
+    if (installedDataFolder().empty() && access(folder->empty() ? "/" : folder->c_str(), W_OK) == 0)
+        return *folder + "/" + name;
     makeFolders(prefixPath());  // a failure shows when the file is written
     return prefixFile(name);
 }

@@ -103,6 +103,11 @@ std::unique_ptr<Hive> Hive::openSystemClasses()
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
         return nullptr;
+    return openImmutable(path);
+}
+
+std::unique_ptr<Hive> Hive::openImmutable(const std::string& path)
+{
     std::unique_ptr<Hive> hive(new Hive(path, Connection::Immutable{}));
     hive->ensureSchema();
     return hive;
@@ -110,11 +115,7 @@ std::unique_ptr<Hive> Hive::openSystemClasses()
 
 std::unique_ptr<Hive> Hive::reopen() const
 {
-    if (!m_connection.immutable())
-        return openFile(m_connection.path());
-    std::unique_ptr<Hive> hive(new Hive(m_connection.path(), Connection::Immutable{}));
-    hive->ensureSchema();
-    return hive;
+    return m_connection.immutable() ? openImmutable(m_connection.path()) : openFile(m_connection.path());
 }
 
 Hive::State Hive::state()

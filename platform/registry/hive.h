@@ -71,6 +71,7 @@ public:
 private:
     explicit Hive(const std::string& path);
     Hive(const std::string& path, Connection::Immutable);
+    static std::unique_ptr<Hive> openImmutable(const std::string& path);
     enum class State { Hive, Empty, Foreign };
     State state();
     void ensureSchema();
