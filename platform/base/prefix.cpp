@@ -70,6 +70,18 @@ std::string moduleFolderFile(const std::string& name)
     return prefixFile(name);
 }
 
+std::string shippedBesideProgram(const std::string& path)
+{
+    struct stat st {};
+    const std::size_t slash = path.rfind('/');
+    const std::optional<std::string> folder = programFolder();
+    if (stat(path.c_str(), &st) == 0 || slash == std::string::npos || !folder || path.substr(0, slash) != *folder)
+        return path;
+    const std::string data = installedDataFolder();
+    const std::string shipped = data + path.substr(slash);
+    return !data.empty() && stat(shipped.c_str(), &st) == 0 ? shipped : path;
+}
+
 bool makeFolders(const std::string& path)
 {
     if (path.empty())

@@ -27,6 +27,10 @@ std::string installedDataFolder();
 // their own.
 std::string moduleFolderFile(const std::string& name);
 
+// A file the program reads from beside its executable ("Tidewire Help.chm"): `path` itself, or,
+// when an installed program's folder lacks it, the copy its package ships in installedDataFolder().
+std::string shippedBesideProgram(const std::string& path);
+
 // Creates the folder and every missing parent (mode 0700 for new ones). Returns false and sets
 // errno when a part exists and is no folder, or cannot be made.
 bool makeFolders(const std::string& path);

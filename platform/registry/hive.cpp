@@ -135,9 +135,9 @@ void Hive::ensureSchema()
     const State found = state();
     look.commit();
     refuseForeign(found);
-    if (m_connection.immutable()) {
+    if (m_connection.readOnly()) {
         if (found != State::Hive)
-            throw HiveError(ERROR_BADDB, m_connection.path() + ": not a registry hive");
+            throw HiveError(ERROR_ACCESS_DENIED, m_connection.path() + ": read-only, and no registry hive yet");
         return;
     }
     enableWal();
