@@ -2,6 +2,8 @@
 // GUI thread (so the program closes the normal way), SIGPIPE ignored, open-file limit raised.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -26,12 +28,12 @@ class TerminationNotifier : public QObject {
 public:
     explicit TerminationNotifier(std::function<void(int signal)> onSignal);
     ~TerminationNotifier() override;
-    bool isValid() const { return m_fd >= 0; }
+    bool isValid() const { return m_fd.valid(); }
 
 private:
     void readSignals();
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<void(int)> m_onSignal;
 };

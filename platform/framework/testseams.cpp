@@ -1,6 +1,7 @@
 // The test seams: a printing box presenter, a dialog answerer and a command FIFO.
 #include "platform/framework/testseams.h"
 
+#include "platform/base/filedescriptor.h"
 #include "platform/framework/messagebox.h"
 
 #include <QApplication>
@@ -114,17 +115,15 @@ public:
         : QObject(owner), m_route(std::move(route))
     {
         // Opened for both directions, so the FIFO never reads as ended between writers.
-        m_fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd.reset(::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+        if (!m_fd)
             return;
-        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd.get(), QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readCommands(); });
     }
     ~CommandFifo() override
     {
-        m_notifier.reset();
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_notifier.reset();  // before the descriptor it watches closes
     }
 
 private:
@@ -132,7 +131,7 @@ private:
     {
         char chunk[256];
         ssize_t n;
-        while ((n = ::read(m_fd, chunk, sizeof chunk)) > 0)
+        while ((n = ::read(m_fd.get(), chunk, sizeof chunk)) > 0)
             m_pending.append(chunk, static_cast<qsizetype>(n));
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
@@ -148,7 +147,7 @@ private:
         }
     }
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QByteArray m_pending;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<bool(UINT)> m_route;
