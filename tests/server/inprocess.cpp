@@ -3,6 +3,8 @@
 
 #include "platform/com/library.h"
 #include "platform/com/runtime.h"
+#include "server/servermessages.h"
+#include "server/serverstrings.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -14,6 +16,8 @@ namespace tidewire::test {
 
 void InProcessServer::SetUp()
 {
+    serverMessages();  // as the program does when it loads
+    addServerStrings();
     bringLoopbackUp();
     com1.linkAs("COM1");
     com::SharedLibrary library(builtLibrary("libvt220.so"));

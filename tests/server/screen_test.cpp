@@ -58,6 +58,9 @@ bool run(const std::string& command)
 
 TEST(ServerScreen, TheDevicesScreenIsInTheServerWindowWithItsBars)
 {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "runs on the display xvfb-run gives it";
+    serverMessages();
+    addServerStrings();
     TempPrefix prefix;
     ASSERT_TRUE(run("'" + builtProgram("tidewire-regsvr") + "' '" + builtLibrary("libvt220.so") + "' >/dev/null"));
     std::filesystem::create_directories(prefix.file("ports"));
@@ -104,17 +107,3 @@ TEST(ServerScreen, TheDevicesScreenIsInTheServerWindowWithItsBars)
 
 }  // namespace
 }  // namespace tidewire::test
-
-int main(int argc, char** argv)
-{
-    // Listing the tests needs no display; running them needs the one the wrapper started.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::string(argv[i]) == "--gtest_list_tests";
-    qputenv("QT_QPA_PLATFORM", listing ? "offscreen" : "xcb");
-    QApplication qtApp(argc, argv);
-    serverMessages();
-    addServerStrings();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -325,14 +325,3 @@ TEST_F(ServerWindow, AcceleratorTable128RoutesEveryKey)
 
 }  // namespace
 }  // namespace tidewire::test
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qtApp(argc, argv);
-    serverMessages();
-    addServerStrings();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
