@@ -63,14 +63,16 @@ HRESULT ServerLibraries::load(const std::string& path, ServerLibrary*& found)
             found = entry.get();
             return S_OK;
         }
+    // A bare file name is not a path: the loader finds it on the runtime's own library path.
+    const bool bareName = path.find('/') == std::string::npos;
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
+    if (!bareName && stat(path.c_str(), &info) != 0)
         return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
     auto entry = std::make_unique<ServerLibrary>();
     entry->path = path;
     entry->library = SharedLibrary(path);
     if (!entry->library.loaded())
-        return HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT);
+        return HRESULT_FROM_WIN32(bareName ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
     entry->getClassObject = entry->library.function<DllGetClassObjectFunction>("DllGetClassObject");
     entry->canUnloadNow = entry->library.function<DllCanUnloadNowFunction>("DllCanUnloadNow");
     if (!entry->getClassObject)
