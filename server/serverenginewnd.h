@@ -79,7 +79,8 @@ public:
     COXSerialCommConfig* GetPortConfig() const { return m_pPortConfig.get(); }
     using ClientList = std::list<std::unique_ptr<CClientSocket>>;
     const ClientList& GetClientList() const { return m_clients; }
-    // Clients closed within the last kDroppedKeptSeconds, oldest first.
+    // Clients closed lately, oldest first: those older than kDroppedKeptSeconds are pruned at the
+    // next close (at most kDroppedKeptMax are kept); readers skip the old ones.
     const std::deque<DroppedClient>& GetDroppedClients() const { return m_dropped; }
     // The clock of connection and drop times (tests set their own).
     void setClock(WallClock clock) { m_clock = std::move(clock); }
