@@ -38,7 +38,7 @@ using Results = std::map<std::string, double>;  // figure name -> value
 
 const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv", RelayKind::Server, 5023},
-    {"BKVT100Serv-shown", RelayKind::ServerShown, 5028},
+    {"BKVT100Serv-shown", RelayKind::ServerShown, 5023},  // the server listens on 5023 only
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
     {"floor", RelayKind::MinimalLoop, 5026},
