@@ -120,7 +120,6 @@ VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
         if (m_hasBlink)
             update();
     });
-    m_blinkTimer.start();
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setInterval(100);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
@@ -306,6 +305,14 @@ void VtWidget::paintEvent(QPaintEvent* event)
                                  QColor(128, 128, 128, 128));
     }
     m_hasBlink = hasBlink || (m_hasBlink && event->rect() != rect());
+    // The blink timer runs only while blinking text is on the screen: an idle terminal (and the
+    // server around it) then has no timer waking it.
+    if (m_hasBlink && !m_blinkTimer.isActive()) {
+        m_blinkTimer.start();
+    } else if (!m_hasBlink && m_blinkTimer.isActive()) {
+        m_blinkTimer.stop();
+        m_blinkOn = true;
+    }
     if (m_flashing) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(event->rect(), Qt::white);

@@ -4,6 +4,7 @@
 #include "platform/framework/messagebox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -56,6 +57,7 @@ CMDIFrameWnd::CMDIFrameWnd(CCmdTarget* application)
 {
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateTitle(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMDIFrameWnd::followApplicationState);
     m_idleUpdate.setInterval(kIdleUpdateMs);
     connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
         for (QToolBar* toolBar : m_toolBars)
@@ -134,7 +136,21 @@ void CMDIFrameWnd::addCommandToolBar(QToolBar* toolBar)
     for (QAction* action : toolBar->actions())
         wireAction(action);
     m_toolBars.append(toolBar);
-    m_idleUpdate.start();
+    followApplicationState(QGuiApplication::applicationState());
+}
+
+// The toolbars' update handlers run on the idle timer while the program is active, and once when
+// it becomes inactive; a program in the background has no timer waking it for them.
+void CMDIFrameWnd::followApplicationState(Qt::ApplicationState state)
+{
+    if (m_toolBars.isEmpty())
+        return;
+    for (QToolBar* toolBar : m_toolBars)
+        updateCommandActions(toolBar->actions());
+    if (state == Qt::ApplicationActive)
+        m_idleUpdate.start();
+    else
+        m_idleUpdate.stop();
 }
 
 void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)

@@ -92,6 +92,7 @@ protected:
     void updateTitle();
 
 private:
+    void followApplicationState(Qt::ApplicationState state);
     void wireAction(QAction* action);
 
     CCmdTarget* m_application;

@@ -4,7 +4,9 @@
 #include "platform/framework/frames.h"
 #include "platform/framework/lockkeys.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -38,6 +40,28 @@ CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent)
         if (isVisible())
             updateIndicators();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CStatusBar::followApplicationState);
+}
+
+void CStatusBar::followApplicationState(Qt::ApplicationState state)
+{
+    if (m_indicators.empty())
+        return;
+    updateIndicators();
+    if (state == Qt::ApplicationActive)
+        m_poll.start();
+    else
+        m_poll.stop();
+}
+
+bool CStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+            updateIndicators();
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 bool CStatusBar::SetIndicators(const std::vector<UINT>& ids)
@@ -56,8 +80,8 @@ bool CStatusBar::SetIndicators(const std::vector<UINT>& ids)
         addPermanentWidget(label);
         m_indicators.push_back({id, label});
     }
-    updateIndicators();
-    m_poll.start();
+    qApp->installEventFilter(this);
+    followApplicationState(QGuiApplication::applicationState());
     return true;
 }
 

@@ -1,6 +1,8 @@
 // CStatusBar: the frame's status bar. Pane 0 is the message pane (command prompts fly by there,
 // the idle message otherwise); the indicator panes after it show "CAP", "NUM" and "SCRL" while
-// their lock is on and stay blank otherwise, kept live from the keyboard's lock states.
+// their lock is on and stay blank otherwise. They are read again at every lock key the program
+// sees, when the program becomes active, and on a short poll while it is active (a lock changed
+// through another keyboard); an inactive program has no timer for them.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -32,6 +34,9 @@ private:
         QLabel* label;
     };
     std::vector<Indicator> m_indicators;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void followApplicationState(Qt::ApplicationState state);
+
     QString m_idleMessage;
     QTimer m_poll;
 };

@@ -94,7 +94,9 @@ TEST(ServerScreen, TheDevicesScreenIsInTheServerWindowWithItsBars)
         const std::string shot = builtProgram("server-window.png");
         EXPECT_TRUE(frame->grab().save(QString::fromStdString(shot), "PNG")) << shot;
 
-        // Caps Lock on the display's keyboard lights CAP within a poll of the indicators.
+        // Caps Lock pressed in the active window lights CAP; released again, it goes out.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         CStatusBar* status = frame->statusBarPanes();
         EXPECT_EQ(status->indicatorText(ID_INDICATOR_CAPS), QString());
         ASSERT_TRUE(run("xdotool key Caps_Lock"));
