@@ -2,7 +2,12 @@
 #include "platform/framework/docview.h"
 
 #include "platform/framework/frames.h"
+#include "platform/framework/messagebox.h"
 #include "platform/framework/printing.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QSaveFile>
 
 bool CDocument::OnNewDocument()
 {
@@ -10,10 +15,39 @@ bool CDocument::OnNewDocument()
     return true;
 }
 
-bool CDocument::OnOpenDocument(const QString&)
+bool CDocument::OnOpenDocument(const QString& path)
 {
     m_modified = false;
+    m_pathName = path;
     return true;
+}
+
+void CDocument::bindSaveCommand()
+{
+    bindCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+}
+
+void CDocument::OnFileSave()
+{
+    QString path = m_pathName;
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"), m_title);
+    if (path.isEmpty())
+        return;
+    if (!OnSaveDocument(path)) {
+        tidewire::messageBox(QStringLiteral("Failed to save document."), MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pathName = path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    SetTitle(slash < 0 ? path : path.mid(slash + 1));
+    m_modified = false;
+}
+
+bool CDocument::OnSaveDocument(const QString& path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.commit();
 }
 
 void CView::OnInitialUpdate()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QAccessibleTextInterface>
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -210,6 +211,24 @@ TEST_F(ServerWindow, PrintThroughTheStandardDialogGivesOneBlankPage)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/Count 1")) << bytes.size();
+}
+
+TEST_F(ServerWindow, SaveWritesTheDataLessDocumentAsAnEmptyFileUnderTheChosenName)
+{
+    start();
+    const QString file = QString::fromStdString(prefix.file("saved.bkv"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");  // what its Save button does
+        }
+    });
+    answer.start(10);
+    EXPECT_TRUE(frame->routeCommand(ID_FILE_SAVE));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile(file).size(), 0);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("saved.bkv"));
 }
 
 TEST_F(ServerWindow, ConnectionsShowsTheListAndNeverHidesIt)
