@@ -73,8 +73,21 @@ bool CConnectionListDlg::OnInitDialog()
     m_list->setColumnWidth(kAddress, half);
     m_list->setColumnWidth(kConnectionTime, half);
     m_list->headerItem()->setToolTip(kQueued, QStringLiteral("Bytes waiting for the client, of at most 10000"));
-    m_timer.start(kRefreshMs, this);
     return true;
+}
+
+// The refresh timer ticks only while the list can be seen, which is the only time a tick does
+// anything: a hidden list costs a server with thousands of idle clients no wake-ups.
+void CConnectionListDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_timer.start(kRefreshMs, this);
+}
+
+void CConnectionListDlg::hideEvent(QHideEvent* event)
+{
+    m_timer.stop();
+    QDialog::hideEvent(event);
 }
 
 void CConnectionListDlg::OnOK()

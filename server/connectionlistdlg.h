@@ -41,6 +41,8 @@ protected:
     bool OnInitDialog();
     void OnOK();
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QTreeWidgetItem* putAddress(int row, int oldCount, const QString& address);

@@ -10,10 +10,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace {
-constexpr int kIdleUpdateMs = 500;
-}
-
 CMDIChildWnd::CMDIChildWnd()
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -56,14 +52,11 @@ CMDIFrameWnd::CMDIFrameWnd(CCmdTarget* application)
     : m_application(application), m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateTitle(); });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMDIFrameWnd::followApplicationState);
-    m_idleUpdate.setInterval(kIdleUpdateMs);
-    connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
-        for (QToolBar* toolBar : m_toolBars)
-            if (toolBar->isVisible())
-                updateCommandActions(toolBar->actions());
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        updateTitle();
+        updateToolBars();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMDIFrameWnd::updateToolBars);
     updateTitle();
 }
 
@@ -89,10 +82,13 @@ void CMDIFrameWnd::addChildFrame(CMDIChildWnd* child)
 bool CMDIFrameWnd::routeCommand(UINT id)
 {
     CMDIChildWnd* child = MDIGetActive();
-    return tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
-                                   child ? child->GetActiveDocument() : nullptr, child, this,
-                                   m_application},
-                                  id);
+    const bool taken = tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
+                                               child ? child->GetActiveDocument() : nullptr, child, this,
+                                               m_application},
+                                              id);
+    // A command is what changes command states; the frame may be gone when it was Exit.
+    QMetaObject::invokeMethod(this, &CMDIFrameWnd::updateToolBars, Qt::QueuedConnection);
+    return taken;
 }
 
 void CMDIFrameWnd::updateCommandActions(const QList<QAction*>& actions)
@@ -136,21 +132,13 @@ void CMDIFrameWnd::addCommandToolBar(QToolBar* toolBar)
     for (QAction* action : toolBar->actions())
         wireAction(action);
     m_toolBars.append(toolBar);
-    followApplicationState(QGuiApplication::applicationState());
+    updateToolBars();
 }
 
-// The toolbars' update handlers run on the idle timer while the program is active, and once when
-// it becomes inactive; a program in the background has no timer waking it for them.
-void CMDIFrameWnd::followApplicationState(Qt::ApplicationState state)
+void CMDIFrameWnd::updateToolBars()
 {
-    if (m_toolBars.isEmpty())
-        return;
     for (QToolBar* toolBar : m_toolBars)
         updateCommandActions(toolBar->actions());
-    if (state == Qt::ApplicationActive)
-        m_idleUpdate.start();
-    else
-        m_idleUpdate.stop();
 }
 
 void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)
@@ -161,7 +149,6 @@ void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)
 {
-    m_idleUpdate.stop();
     for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
         if (auto* child = dynamic_cast<CMDIChildWnd*>(window))
             child->destroyFrame();

@@ -1,7 +1,8 @@
 // Frame windows: the multi-document main frame (a QMainWindow around a QMdiArea) and its child
 // frames, each holding one view of one document. The main frame routes every command of its menus
 // and toolbars through active view, document, child frame, main frame, application, and runs the
-// update handlers before a menu opens and on a short idle timer for toolbar buttons.
+// update handlers before a menu opens and, for toolbar buttons, after every command, every change
+// of the active document window and of the program's activation (no timer wakes an idle program).
 #pragma once
 
 #include "platform/framework/cmdtarget.h"
@@ -9,7 +10,6 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <memory>
 
 class QMdiArea;
@@ -79,7 +79,7 @@ public:
     void updateCommandActions(const QList<QAction*>& actions);
 
     // Wires a menu / toolbar: their command actions route through this frame; menus update before
-    // they open, toolbars on the idle timer.
+    // they open, toolbars as said above.
     void addCommandMenu(QMenu* menu);
     void addCommandToolBar(QToolBar* toolBar);
     // The standard bar command: `id` (59392 toolbar, 59393 status bar) shows or hides `bar`, and
@@ -92,11 +92,10 @@ protected:
     void updateTitle();
 
 private:
-    void followApplicationState(Qt::ApplicationState state);
+    void updateToolBars();
     void wireAction(QAction* action);
 
     CCmdTarget* m_application;
     QMdiArea* m_mdiArea;
-    QTimer m_idleUpdate;
     QList<QToolBar*> m_toolBars;
 };

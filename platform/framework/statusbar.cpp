@@ -35,23 +35,7 @@ CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent)
         if (text.isEmpty() && !m_idleMessage.isEmpty())
             showMessage(m_idleMessage);
     });
-    m_poll.setInterval(kLockPollMs);
-    connect(&m_poll, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            updateIndicators();
-    });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CStatusBar::followApplicationState);
-}
-
-void CStatusBar::followApplicationState(Qt::ApplicationState state)
-{
-    if (m_indicators.empty())
-        return;
-    updateIndicators();
-    if (state == Qt::ApplicationActive)
-        m_poll.start();
-    else
-        m_poll.stop();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { updateIndicators(); });
 }
 
 bool CStatusBar::eventFilter(QObject* watched, QEvent* event)
@@ -81,7 +65,7 @@ bool CStatusBar::SetIndicators(const std::vector<UINT>& ids)
         m_indicators.push_back({id, label});
     }
     qApp->installEventFilter(this);
-    followApplicationState(QGuiApplication::applicationState());
+    updateIndicators();
     return true;
 }
 

@@ -1,22 +1,19 @@
 // CStatusBar: the frame's status bar. Pane 0 is the message pane (command prompts fly by there,
 // the idle message otherwise); the indicator panes after it show "CAP", "NUM" and "SCRL" while
 // their lock is on and stay blank otherwise. They are read again at every lock key the program
-// sees, when the program becomes active, and on a short poll while it is active (a lock changed
-// through another keyboard); an inactive program has no timer for them.
+// sees and whenever the program becomes active or inactive (a lock changed in another program);
+// no timer wakes the program for them.
 #pragma once
 
 #include "platform/base/wintypes.h"
 
 #include <QStatusBar>
-#include <QTimer>
 #include <vector>
 
 class QLabel;
 
 class CStatusBar : public QStatusBar {
 public:
-    static constexpr int kLockPollMs = 250;
-
     explicit CStatusBar(QWidget* parent = nullptr);
 
     // Pane ids after the message pane (ID_SEPARATOR 0 for the message pane itself, then
@@ -35,8 +32,6 @@ private:
     };
     std::vector<Indicator> m_indicators;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void followApplicationState(Qt::ApplicationState state);
 
     QString m_idleMessage;
-    QTimer m_poll;
 };
