@@ -19,6 +19,11 @@ constexpr unsigned ID_APP_EXIT = 57665;
 const std::string kConnectByte(1, '\x17');
 const std::string kAddressDialog = "text:127.0.0.1+ok";
 
+void expectNoSanitizerReport(const ProgramProcess& program)
+{
+    EXPECT_EQ(std::string::npos, program.output().find("Sanitizer")) << program.output();
+}
+
 class ClientProcess : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,9 +40,10 @@ protected:
 
     void TearDown() override
     {
-        for (ProgramProcess* program : {static_cast<ProgramProcess*>(client.get()), static_cast<ProgramProcess*>(server.get())})
-            if (program)
-                EXPECT_EQ(std::string::npos, program->output().find("Sanitizer")) << program->output();
+        if (client)
+            expectNoSanitizerReport(*client);
+        if (server)
+            expectNoSanitizerReport(*server);
     }
 
     // Starts the client and waits until its window shows the terminal (the screen answers).
@@ -52,6 +58,7 @@ protected:
     {
         client->command(ID_APP_EXIT);
         ASSERT_EQ(0, client->wait()) << client->output();
+        expectNoSanitizerReport(*client);
     }
 
     TempPrefix prefix;
