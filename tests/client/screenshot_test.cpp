@@ -133,7 +133,7 @@ TEST(ClientScreenshot, ShowsTheDemoDevicesScreen)
     std::filesystem::copy_file(shot, kept / "client-demo.png", std::filesystem::copy_options::overwrite_existing);
     std::cout << "Screenshot: " << (kept / "client-demo.png").string() << "\n";
 
-    for (const ProgramProcess* program : {&client, static_cast<const ProgramProcess*>(&server), &device})
+    for (const ProgramProcess* program : std::initializer_list<const ProgramProcess*> {&client, &server, &device})
         EXPECT_EQ(std::string::npos, program->output().find("Sanitizer")) << program->output();
 }
 
