@@ -110,10 +110,17 @@ HRESULT inprocServerPath(REFCLSID clsid, std::string& path)
     if (!text || text->empty())
         return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_DATA
                    ? REGDB_E_CLASSNOTREG : REGDB_E_READREGDB;
-    // A bare file name (as the machine's classes of an installed package hold it) is looked up
-    // on the platform runtime's library path, never in the current folder.
     char resolved[PATH_MAX];
-    path = text->find('/') != std::string::npos && realpath(text->c_str(), resolved) ? resolved : *text;
+    if (text->find('/') != std::string::npos) {
+        path = realpath(text->c_str(), resolved) ? resolved : *text;
+        return S_OK;
+    }
+    // A bare file name (as the machine's classes of an installed package hold it) names a
+    // library beside this runtime; failing that, the loader's search, never the current folder.
+    // The runtime's folder is tried first because a sanitizer's dlopen searches its own paths.
+    const std::string runtime = libraryPathContaining(reinterpret_cast<const void*>(&inprocServerPath));
+    const std::string beside = runtime.substr(0, runtime.rfind('/') + 1) + *text;
+    path = !runtime.empty() && realpath(beside.c_str(), resolved) ? resolved : *text;
     return S_OK;
 }
 
