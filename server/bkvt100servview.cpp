@@ -3,9 +3,9 @@
 
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
-#include "platform/help/helploader.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "platform/help/helploader.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
