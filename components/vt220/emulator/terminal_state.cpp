@@ -175,11 +175,12 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
         const char32_t* map = m_map.data();
         Cell* cells = m_screen.rowCells(m_row);
         const int first = m_col;
+        const int end = std::max(width, first + 1);  // the cursor's own cell at least
         int col = first;  // the next cell to fill
-        // As many bytes as there are cells left on the line (at least the cursor's own), fewer
-        // only when a byte has no character in the set and takes no cell.
-        while (i < size && col < std::max(width, first + 1)) {
-            const std::size_t room = std::min(size - i, std::size_t(std::max(width, first + 1) - col));
+        // As many bytes as there are cells left on the line, or more when a byte has no
+        // character in the set and takes no cell.
+        while (i < size && col < end) {
+            const std::size_t room = std::min(size - i, std::size_t(end - col));
             const std::uint8_t* run = bytes + i;
             Cell* out = cells + col;
             std::size_t k = 0;
