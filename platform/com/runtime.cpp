@@ -108,8 +108,10 @@ HRESULT inprocServerPath(REFCLSID clsid, std::string& path)
     if (!text || text->empty())
         return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_DATA
                    ? REGDB_E_CLASSNOTREG : REGDB_E_READREGDB;
+    // A bare file name (as the machine's classes of an installed package hold it) is looked up
+    // on the platform runtime's library path, never in the current folder.
     char resolved[PATH_MAX];
-    path = realpath(text->c_str(), resolved) ? resolved : *text;
+    path = text->find('/') != std::string::npos && realpath(text->c_str(), resolved) ? resolved : *text;
     return S_OK;
 }
 

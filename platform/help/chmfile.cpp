@@ -1,6 +1,8 @@
 // libchm behind ChmFile.
 #include "platform/help/chmfile.h"
 
+#include "platform/base/prefix.h"
+
 #include <chm_lib.h>
 
 #include <cerrno>
@@ -44,13 +46,15 @@ int collectObject(chmFile*, chmUnitInfo* unit, void* context)
 ChmFile::ChmFile(const std::string& path) : m_path(path)
 {
     // libchm only says "no" on failure: find out first whether the file can be read at all.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // An installed program's help file is in its package's data folder, not beside it.
+    const std::string file = tidewire::shippedBesideProgram(path);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         m_error = std::strerror(errno);
         return;
     }
     ::close(fd);
-    m_file = chm_open(path.c_str());
+    m_file = chm_open(file.c_str());
     if (!m_file) {
         m_status = Status::NotCompiledHelp;
         m_error = "not a compiled help file";

@@ -118,9 +118,26 @@ bool isRootId(KeyId key)
 HKEY KeyCall::newHandle(KeyId key)
 {
     auto handle = std::make_unique<TidewireRegKey>();
-    handle->hive = m_target.owned ? std::move(m_target.owned)
-                                  : Hive::openFile(m_target.hive->connection().path());
+    handle->hive = m_target.owned ? std::move(m_target.owned) : m_target.hive->reopen();
     handle->id = key;
+    return handle.release();
+}
+
+// A classes key the user's hive lacks, opened from the machine's classes an installed package
+// ships (the user's own registration of a class wins): a handle on that hive, or null.
+HKEY openSystemClass(const std::vector<std::string>& names)
+{
+    std::unique_ptr<Hive> system = Hive::openSystemClasses();
+    if (!system)
+        return nullptr;
+    Transaction transaction(system->connection(), Transaction::Kind::Read);
+    const std::optional<KeyId> found = walk(*system, static_cast<KeyId>(1), names);
+    transaction.commit();
+    if (!found)
+        return nullptr;
+    auto handle = std::make_unique<TidewireRegKey>();
+    handle->hive = std::move(system);
+    handle->id = *found;
     return handle.release();
 }
 
@@ -186,10 +203,12 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         const std::vector<std::string> names = keyPath(subKey);
         KeyCall call(key, Transaction::Kind::Read);
         const std::optional<KeyId> found = call.below(names);
-        if (!found)
-            return ERROR_FILE_NOT_FOUND;
         call.commit();
-        *result = call.newHandle(*found);
+        if (!found && key == HKEY_CLASSES_ROOT)
+            *result = openSystemClass(names);
+        else if (found)
+            *result = call.newHandle(*found);
+        return *result ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
         return ERROR_SUCCESS;
     });
 }

@@ -36,10 +36,8 @@ bool hasPendingLog(const std::string& path)
     return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// The URI of a read-only open. On a read-only file system nothing can change the file, and
-// SQLite could not make the shared-memory file a WAL read needs: the file is immutable there,
-// unless a write-ahead log left by a crash still holds changes it would then miss.
-std::string readOnlyUri(const std::string& path)
+// The file's URI, its special characters escaped.
+std::string fileUri(const std::string& path)
 {
     std::string uri = "file:";
     for (const char c : plainFileName(path)) {
@@ -52,7 +50,15 @@ std::string readOnlyUri(const std::string& path)
             uri += c;
         }
     }
-    uri += "?mode=ro";
+    return uri;
+}
+
+// The URI of a read-only open. On a read-only file system nothing can change the file, and
+// SQLite could not make the shared-memory file a WAL read needs: the file is immutable there,
+// unless a write-ahead log left by a crash still holds changes it would then miss.
+std::string readOnlyUri(const std::string& path)
+{
+    std::string uri = fileUri(path) + "?mode=ro";
     if (onReadOnlyFileSystem(path) && !hasPendingLog(path))
         uri += "&immutable=1";
     return uri;
@@ -124,6 +130,19 @@ Connection::Connection(const std::string& path, int busyMs) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyMs);
+}
+
+Connection::Connection(const std::string& path, Immutable) : m_path(path), m_readOnly(true), m_immutable(true)
+{
+    const int rc = sqlite3_open_v2((fileUri(path) + "?mode=ro&immutable=1").c_str(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text = path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw HiveError(registryCodeFor(rc), text);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
 }
 
 Connection::~Connection()

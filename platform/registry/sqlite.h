@@ -33,6 +33,10 @@ public:
     // A file that exists but cannot be written (a read-only file system, no write permission)
     // is opened read-only instead: reads work, and write transactions fail ERROR_ACCESS_DENIED.
     Connection(const std::string& path, int busyMs);
+    // Opens an existing file that nobody writes (a hive a package ships) for reading only: no
+    // locks, no journal files beside it, whoever runs, so its folder is never written.
+    struct Immutable {};
+    Connection(const std::string& path, Immutable);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -40,6 +44,7 @@ public:
     sqlite3* handle() const { return m_db; }
     const std::string& path() const { return m_path; }
     bool readOnly() const { return m_readOnly; }
+    bool immutable() const { return m_immutable; }
 
     // Runs statements without parameters (schema, pragmas, transaction control).
     void exec(const char* sql);
@@ -53,6 +58,7 @@ private:
     sqlite3* m_db = nullptr;
     std::string m_path;
     bool m_readOnly = false;
+    bool m_immutable = false;
 };
 
 class Statement {
