@@ -210,12 +210,14 @@ void CellPainter::paintGlyph(QPainter& painter, const QFont& font, const CellMet
     painter.restore();
 }
 
-void GlyphCache::use(const QFont& font, const CellMetrics& metrics)
+void GlyphCache::use(const QFont& font, const CellMetrics& metrics, qreal pixelRatio)
 {
     if (!m_raw.isValid() || font != m_font || metrics.width != m_metrics.width ||
-        metrics.height != m_metrics.height || metrics.ascent != m_metrics.ascent) {
+        metrics.height != m_metrics.height || metrics.ascent != m_metrics.ascent ||
+        pixelRatio != m_pixelRatio) {
         m_font = font;
         m_metrics = metrics;
+        m_pixelRatio = pixelRatio;
         m_raw = QRawFont::fromFont(font);
         m_glyphs.clear();
     }
@@ -229,7 +231,8 @@ quint32 GlyphCache::runGlyph(char32_t ch)
     return known->second;
 }
 
-// Draws the character both ways, white on black, in a cell with room around it, and compares.
+// Draws the character both ways, white on black, in a cell with room around it, at the device's
+// pixel ratio, and compares.
 quint32 GlyphCache::test(char32_t ch)
 {
     if (!m_raw.isValid() || ch > 0xFFFF || QChar::isSurrogate(ch) || !vt::controlMnemonic(ch).empty())
@@ -241,7 +244,8 @@ quint32 GlyphCache::test(char32_t ch)
         return 0;
     const int w = m_metrics.width, h = m_metrics.height;
     const QRect cell(w, h, w, h);
-    QImage single(3 * w, 3 * h, QImage::Format_RGB32);
+    QImage single(QSize(3 * w, 3 * h) * m_pixelRatio, QImage::Format_RGB32);
+    single.setDevicePixelRatio(m_pixelRatio);
     single.fill(Qt::black);
     QImage inRun = single;
     {

@@ -35,8 +35,9 @@ struct CellMetrics {
 // clipped single drawing (its ink stays inside the cell). Tested once per character.
 class GlyphCache {
 public:
-    // Forgets everything when the font or the cell differs from the last call.
-    void use(const QFont& font, const CellMetrics& metrics);
+    // Forgets everything when the font, the cell or the device's pixel ratio differs from the
+    // last call.
+    void use(const QFont& font, const CellMetrics& metrics, qreal pixelRatio);
     // The glyph to draw in a run, or 0 when the character is drawn on its own.
     quint32 runGlyph(char32_t ch);
     const QRawFont& rawFont() const { return m_raw; }
@@ -46,6 +47,7 @@ private:
 
     QFont m_font;
     CellMetrics m_metrics;
+    qreal m_pixelRatio = 1;
     QRawFont m_raw;
     std::unordered_map<char32_t, quint32> m_glyphs;
 };
@@ -56,7 +58,7 @@ public:
                 GlyphCache& glyphs)
         : m_painter(painter), m_font(font), m_metrics(metrics), m_palette(palette), m_glyphs(glyphs)
     {
-        m_glyphs.use(font, metrics);
+        m_glyphs.use(font, metrics, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     }
 
     // Paints `line` at pixel row y. cursorCol >= 0 draws the cursor there. blinkOn false hides
