@@ -11,7 +11,7 @@ file(RELATIVE_PATH tidewire_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${TIDEWIRE_INST
 set(tidewire_programs BKVT100Serv BKVT100 tidewire-reg tidewire-regsvr tidewire-devsim tidewire-vtrun
     tidewire-help tidewire-ports)
 # The components the machine's classes hive registers.
-set(tidewire_components BKRegEdit vt220 socketctrl)
+set(tidewire_components BKRegEdit vt220 socketctrl tidewire_help)
 
 # Every shared library of the platform layer, the components and BKRegEdit.
 function(tidewire_collect_libraries dir out)
