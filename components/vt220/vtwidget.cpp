@@ -289,7 +289,7 @@ void VtWidget::paintEvent(QPaintEvent* event)
     const vt::Screen& screen = m_terminal.screen();
     Palette colors = palette();
     painter.fillRect(event->rect(), colors.reverseScreen ? colors.fore : colors.back);
-    CellPainter cells(painter, m_appearance.font, m_metrics, colors);
+    CellPainter cells(painter, m_appearance.font, m_metrics, colors, m_glyphs);
     vt::Cursor cursor = m_terminal.cursor();
     bool hasBlink = false;
     for (int shown = 0; shown < screen.rows(); ++shown) {

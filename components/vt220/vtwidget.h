@@ -93,6 +93,7 @@ private:
     vt::Terminal& m_terminal;
     Appearance m_appearance;
     CellMetrics m_metrics;
+    GlyphCache m_glyphs;
     KeyMap m_keyMap;
     bool m_numLock = true;
     std::function<void()> m_inputHandled;
