@@ -33,7 +33,8 @@ screen() {
 # place NAME X Y W H: waits for the window whose title matches NAME, moves and sizes it.
 place() {
   local w
-  w=$(xdotool search --sync --onlyvisible --name "$1" | head -1)
+  w=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1) || true
+  [ -n "$w" ] || { echo "no window \"$1\" came up" >&2; exit 1; }
   xdotool windowmove "$w" "$2" "$3" windowsize "$w" "$4" "$5"
 }
 # shot FILE: the whole screen, once what was just done has been painted.
