@@ -144,3 +144,10 @@ void CServerEngineWnd::FlushClients()
         m_bFlushArmed = false;
     }
 }
+
+void CServerEngineWnd::closeDropped()
+{
+    for (CClientSocket* client : m_dropList)
+        CloseClient(client);
+    m_dropList.clear();
+}

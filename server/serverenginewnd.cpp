@@ -4,13 +4,16 @@
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
+#include "server/serial/settingsfilereport.h"
 #include "server/servermessages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -22,6 +25,18 @@ public:
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Runs `action` when the scope ends, by return or by exception.
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+    ~AtScopeEnd() { m_action(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> m_action;
 };
 
 // The bytes of raw[0..n) without 0x00, as `text` and the returned length: raw itself when it holds
@@ -76,7 +91,7 @@ int CServerEngineWnd::OnCreate()
     m_pPortConfig.reset(new (std::nothrow) COXSerialCommConfig);
     if (!m_pPortConfig)
         return -1;
-    m_pPortConfig->Load(GetConfigFilePath());
+    LoadPortSettings(*m_pPortConfig, GetConfigFilePath());
     m_pPortFile.reset(new (std::nothrow) CSerialPortFile);
     m_pReadBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     m_pOutputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
@@ -89,7 +104,7 @@ int CServerEngineWnd::OnCreate()
 void CServerEngineWnd::OnDestroy()
 {
     if (m_pPortConfig)
-        m_pPortConfig->Save(GetConfigFilePath());
+        SavePortSettings(*m_pPortConfig, GetConfigFilePath());
     if (m_bStarted)
         Stop();
     CWnd::OnDestroy();
@@ -107,10 +122,12 @@ bool CServerEngineWnd::openPort()
 {
     COXSerialCommException failure;
     while (!m_pPortFile->Open(*m_pPortConfig, &failure)) {
-        tidewire::messageBox(failure.errorText().left(256), MB_OK);
-        if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+        showOpenFailure(failure);
+        if (configureDialog() != IDOK)
             return false;
     }
+    m_pPortFile->SetWriteFailureHandler([this](const COXSerialCommException& e) { reportPortTrouble(e.errorText()); });
+    reportRefusedSettings();
     return true;
 }
 
@@ -185,7 +202,7 @@ void CServerEngineWnd::ConfigurePort()
     if (!m_pPortFile || !m_pPortConfig)
         return;
     // The engine's own port passes the dialog's trial open: it is ours, and Stop releases it.
-    if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+    if (configureDialog() != IDOK)
         return;
     WaitCursor wait;
     Stop();
@@ -205,6 +222,9 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     // with some hundreds of clients) keeps the pass going for ever, and no client is accepted,
     // read or flushed.
     const auto sliceEnd = std::chrono::steady_clock::now() + kPassSlice;
+    // A pass that fails (a hang-up) still closes the clients it overflowed: there may be no
+    // other pass to do it, and their flush would run for ever.
+    const AtScopeEnd closing([this] { closeDropped(); });
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         std::exception_ptr failure;
@@ -221,9 +241,6 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         if (std::chrono::steady_clock::now() >= sliceEnd)
             break;
     }
-    for (CClientSocket* client : m_dropList)
-        CloseClient(client);
-    m_dropList.clear();
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <exception>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CServerEngineWnd : public CWnd {
@@ -45,7 +46,8 @@ public:
     LRESULT OnClientData(WPARAM, LPARAM lParam);
     LRESULT OnClientClose(WPARAM, LPARAM lParam);
 
-    void DeliverChunk(const BYTE* chunk, DWORD length);
+    // Virtual so that a test can act between a pass's reads.
+    virtual void DeliverChunk(const BYTE* chunk, DWORD length);
     void FlushClients();
     void CloseClient(CClientSocket* client);
 
@@ -63,6 +65,13 @@ protected:
 
 private:
     bool openPort();
+    // The port's boxes and status-bar messages (serverengine_port.cpp).
+    int configureDialog();
+    void showOpenFailure(const COXSerialCommException& failure) const;
+    void reportRefusedSettings();
+    void reportPortTrouble(const QString& text);
+    void showStatus(const QString& text);
+    void closeDropped();
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
@@ -82,4 +91,5 @@ private:
     std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
     bool m_bStarted = false;
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
+    std::optional<COXSerialCommConfig> m_refusalShownFor;  // settings whose refusal was told
 };
