@@ -126,7 +126,8 @@ bool CServerEngineWnd::openPort()
         if (configureDialog() != IDOK)
             return false;
     }
-    m_pPortFile->SetWriteFailureHandler([this](const COXSerialCommException& e) { reportPortTrouble(e.errorText()); });
+    m_pPortFile->SetWriteFailureHandler(
+        [this](const COXSerialCommException& e) { reportPortTrouble(e.errorText()); });
     reportRefusedSettings();
     return true;
 }
@@ -173,7 +174,8 @@ BOOL CServerEngineWnd::Start()
     if (m_pView)
         SendMessage(m_pView, serverMessages().serverStarted, 0, 0);
     auto* params = new (std::nothrow)
-        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this};
+        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this,
+                           &m_gatherMicros};
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
         m_pPortFile->Close();
         m_pListeningSocket.reset();
@@ -224,7 +226,10 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     const auto sliceEnd = std::chrono::steady_clock::now() + kPassSlice;
     // A pass that fails (a hang-up) still closes the clients it overflowed: there may be no
     // other pass to do it, and their flush would run for ever.
-    const AtScopeEnd closing([this] { closeDropped(); });
+    const AtScopeEnd closing([this] {
+        closeDropped();
+        updateGatherWindow();
+    });
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         std::exception_ptr failure;
@@ -242,6 +247,19 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
             break;
     }
     return 0;
+}
+
+// Each fan-out costs every client one send, whatever the chunk's size: on a busy line (a trickle of
+// single bytes) with many clients the reader gathers arrivals for a while before the next pass,
+// longer the more clients there are. A quiet line's byte still goes out at once, and with few
+// clients nothing is gathered: there a send costs less than the wait.
+void CServerEngineWnd::updateGatherWindow()
+{
+    const std::size_t clients = m_clients.size();
+    const unsigned micros = clients < kGatherClients
+        ? 0
+        : static_cast<unsigned>(std::min<std::size_t>(kGatherMicrosMost, clients * kGatherMicrosPerClient));
+    m_gatherMicros.store(micros, std::memory_order_relaxed);
 }
 
 // Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more

@@ -13,6 +13,7 @@
 #include "server/serial/serialreaderthread.h"
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <list>
@@ -29,6 +30,9 @@ public:
     static constexpr int kReaderStopMs = 2000;
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
+    // A busy line's arrivals are gathered this long per client before a fan-out, up to a limit.
+    static constexpr unsigned kGatherMicrosPerClient = 5;
+    static constexpr unsigned kGatherMicrosMost = 5000;
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
     // may be null, neither owned).
@@ -72,6 +76,7 @@ private:
     void reportPortTrouble(const QString& text);
     void showStatus(const QString& text);
     void closeDropped();
+    void updateGatherWindow();
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
@@ -92,4 +97,5 @@ private:
     bool m_bStarted = false;
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
     std::optional<COXSerialCommConfig> m_refusalShownFor;  // settings whose refusal was told
+    std::atomic<unsigned> m_gatherMicros {0};  // the reader's gather window, from the client count
 };

@@ -203,7 +203,7 @@ void CSerialPortFile::Write(const void* buffer, UINT count)
         return;
     if (isHangUpError(error))
         noteHangUp();
-    raise(QStringLiteral("Writing to the port failed after 0 of %1 bytes: %2.").arg(count).arg(systemText(error)));
+    raise(QStringLiteral("Writing to the port failed: %1.").arg(systemText(error)));
 }
 
 void CSerialPortFile::SetWriteFailureHandler(WriteFailureHandler handler)
@@ -218,13 +218,15 @@ std::size_t CSerialPortFile::WritesQueued() const
 
 void CSerialPortFile::reportDroppedWrite(UINT written, UINT count, int error)
 {
-    if (error != 0 && error != ENOBUFS && isHangUpError(error))
+    if (isHangUpError(error))
         noteHangUp();
     QString failure;
     if (error == 0)
-        failure = QStringLiteral("Writing to the port timed out after %1 of %2 bytes.").arg(written).arg(count);
+        failure = QStringLiteral("Writing to the port timed out after %1 of %2 bytes.")
+                      .arg(written).arg(count);
     else if (error == ENOBUFS)
-        failure = QStringLiteral("The device takes no more: %1 bytes written to the port were dropped.").arg(count);
+        failure = QStringLiteral("The device takes no more: %1 bytes written to the port were dropped.")
+                      .arg(count);
     else
         failure = QStringLiteral("Writing to the port failed after %1 of %2 bytes: %3.")
                       .arg(written).arg(count).arg(systemText(error));
