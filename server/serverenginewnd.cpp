@@ -223,12 +223,13 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     // line whose bytes come faster than one chunk reaches every client (a trickle of single bytes
     // with some hundreds of clients) keeps the pass going for ever, and no client is accepted,
     // read or flushed.
-    const auto sliceEnd = std::chrono::steady_clock::now() + kPassSlice;
+    const auto passStart = std::chrono::steady_clock::now();
+    const auto sliceEnd = passStart + kPassSlice;
     // A pass that fails (a hang-up) still closes the clients it overflowed: there may be no
     // other pass to do it, and their flush would run for ever.
-    const AtScopeEnd closing([this] {
+    const AtScopeEnd closing([this, passStart] {
         closeDropped();
-        updateGatherWindow();
+        updateGatherWindow(std::chrono::steady_clock::now() - passStart);
     });
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
@@ -250,16 +251,18 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
 }
 
 // Each fan-out costs every client one send, whatever the chunk's size: on a busy line (a trickle of
-// single bytes) with many clients the reader gathers arrivals for a while before the next pass,
-// longer the more clients there are. A quiet line's byte still goes out at once, and with few
-// clients nothing is gathered: there a send costs less than the wait.
-void CServerEngineWnd::updateGatherWindow()
+// single bytes) with many clients the reader gathers arrivals before the next pass, for a multiple
+// of what the last pass took, so the sends take a bounded share of the processor however many
+// clients there are, and the wait grows only as far as one fan-out's own time. A quiet line's
+// byte still goes out at once, and with few clients nothing is gathered: there a send costs less
+// than the wait.
+void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration passTime)
 {
-    const std::size_t clients = m_clients.size();
-    const unsigned micros = clients < kGatherClients
-        ? 0
-        : static_cast<unsigned>(std::min<std::size_t>(kGatherMicrosMost, clients * kGatherMicrosPerClient));
-    m_gatherMicros.store(micros, std::memory_order_relaxed);
+    using std::chrono::microseconds;
+    const auto window = m_clients.size() < kGatherClients
+        ? microseconds(0)
+        : std::min(kGatherMost, std::chrono::duration_cast<microseconds>(passTime * kGatherFactor));
+    m_gatherMicros.store(static_cast<unsigned>(window.count()), std::memory_order_relaxed);
 }
 
 // Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more

@@ -30,9 +30,11 @@ public:
     static constexpr int kReaderStopMs = 2000;
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
-    // A busy line's arrivals are gathered this long per client before a fan-out, up to a limit.
-    static constexpr unsigned kGatherMicrosPerClient = 5;
-    static constexpr unsigned kGatherMicrosMost = 5000;
+    // With that many clients a busy line's arrivals are gathered for kGatherFactor times as long
+    // as the last pass took (its sends: at most a fifth of the processor), but never longer than
+    // kGatherMost (what a byte may wait for its fan-out).
+    static constexpr unsigned kGatherFactor = 4;
+    static constexpr std::chrono::microseconds kGatherMost {10000};
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
     // may be null, neither owned).
@@ -76,7 +78,7 @@ private:
     void reportPortTrouble(const QString& text);
     void showStatus(const QString& text);
     void closeDropped();
-    void updateGatherWindow();
+    void updateGatherWindow(std::chrono::steady_clock::duration passTime);
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
