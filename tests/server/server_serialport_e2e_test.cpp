@@ -119,16 +119,18 @@ TEST_F(SerialPort, AnOpenThatFailsSaysWhichDeviceAndWhy)
 
 // The device stops reading while five clients type; a sixth client keeps receiving what the device
 // sends, round by round. The write time-out is 65 s: a relay that waited for it would hold every
-// round up far beyond the read's bound. The bytes that no longer fit are reported once.
+// round up far beyond the read's bound. The bytes that no longer fit are reported once. Each
+// round types little, as people do: a serial pass may serve several rounds before the typists'
+// bytes are read, and 10000 bytes waiting from one client close it.
 TEST_F(SerialPort, ADeviceThatStopsReadingNeverHoldsUpTheStream)
 {
     start("", settingsRecord(9600, 8, 65000));
     auto typists = connect(5);
     auto reader = connect(1);
     // From here the device side is never read: its queue fills, then the server's.
-    const std::string keys(500, 'k');
-    for (int round = 0; round < 100; ++round) {
-        for (auto& typist : typists)
+    const std::string keys(20, 'k');
+    for (int round = 0; round < 1000; ++round) {  // 100 KB typed: more than the device and the
+        for (auto& typist : typists)              // server's queue for it can hold
             typist->sendAll(keys);
         const std::string mark = "<" + std::to_string(round) + ">";
         com1.deviceWrite(mark);

@@ -87,11 +87,14 @@ TEST_F(Engine, APassThatFailsStillClosesTheClientsItOverflowed)
     engine->Stop();
     ASSERT_TRUE(engine->GetPortFile()->Open(*engine->GetPortConfig()));
     CClientSocket* client = engine->GetClientList().front().get();
+    const int small = 4096;  // a fixed send buffer: the kernel takes no more later on
+    client->SetSockOpt(SO_SNDBUF, &small, sizeof small, SOL_SOCKET);
 
-    // Fill the connection, then queue 6000 bytes behind it: the next 4000 overflow the queue.
-    const std::string block(1000, 'q');
+    // Fill the connection, then queue 8500 bytes behind it: the next 4000 overflow the queue even
+    // if the connection takes some more meanwhile.
+    const std::string block(500, 'q');
     const auto* bytes = reinterpret_cast<const BYTE*>(block.data());
-    for (std::size_t offered = 0; client->GetSendBuffer()->count() <= 6000; offered += block.size()) {
+    for (std::size_t offered = 0; client->GetSendBuffer()->count() <= 8500; offered += block.size()) {
         ASSERT_LT(offered, 64u << 20) << "the connection took 64 MiB without a reader";
         engine->DeliverChunk(bytes, static_cast<DWORD>(block.size()));
     }

@@ -1,5 +1,6 @@
 // The port file on a real pseudo-terminal linked as COM1: line settings, 0x00 kept, time-outs,
 // bytes waiting, write, purges, exclusive use, and a hang-up as the device I/O error.
+#include "server/serial/portwritequeue.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
@@ -87,31 +88,33 @@ TEST_F(PortFile, WriteReachesTheDeviceUnchanged)
     EXPECT_EQ(bytes, pty.deviceRead(bytes.size()));
 }
 
-// Fills what the pty buffers while nobody reads the device side; the write that finds no room
-// left is the first one queued. Returns the bytes written.
-std::size_t fillUntilQueued(CSerialPortFile& port)
-{
-    const std::string chunk(64, 'x');
-    std::size_t written = 0;
-    while (port.WritesQueued() == 0 && written < (16u << 20)) {
-        port.Write(chunk.data(), static_cast<UINT>(chunk.size()));
-        written += chunk.size();
-    }
-    return written;
-}
-
 // Runs the event loop until done() or a generous bound.
 bool runEventsUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return done();
+}
+
+// Bytes the device side holds unread: a pty's side holds 4095 at most.
+int deviceHolds(const Pty& pty)
+{
+    int n = 0;
+    ::ioctl(pty.deviceFd(), FIONREAD, &n);
+    return n;
+}
+
+const std::string kChunk(64, 'x');
+
+void writeChunk(CSerialPortFile& port)
+{
+    port.Write(kChunk.data(), static_cast<UINT>(kChunk.size()));
 }
 
 // A device that stops reading never holds a writer up: what it doesn't take is queued, and what
 // it hasn't taken within the write time-out (1 ms per byte plus 20 ms here) is dropped and
-// reported, once for the whole episode.
+// reported, once for the whole episode however many writes it drops.
 TEST_F(PortFile, WritesNeverWaitAndWhatTimesOutIsReportedOncePerEpisode)
 {
     CSerialPortFile port;
@@ -121,47 +124,68 @@ TEST_F(PortFile, WritesNeverWaitAndWhatTimesOutIsReportedOncePerEpisode)
         EXPECT_EQ(0, e.m_nSerialCode);
         reports.push_back(e.errorText());
     });
-    const std::size_t written = fillUntilQueued(port);
-    const std::size_t taken = written - port.WritesQueued();
-    ASSERT_GT(port.WritesQueued(), 0u) << "the pty took 16 MiB without a reader";
-    for (int i = 0; i < 50; ++i)
-        port.Write("typed", 5);  // all behind the first block, and none of them waits
-    EXPECT_GE(port.WritesQueued(), 250u);
+    // One block at a time, until one has waited out its time-out: the device side is full for
+    // good then (it holds all it can), and the drop came from the time-out.
+    ASSERT_TRUE(runEventsUntil([&] {
+        if (port.WritesQueued() == 0)
+            writeChunk(port);
+        return !reports.empty();
+    }));
     ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0; }));
-    ASSERT_TRUE(runEventsUntil([&] { return !reports.empty(); }));
+    EXPECT_GE(deviceHolds(pty), 4095);
     QCoreApplication::processEvents();
-    ASSERT_EQ(1u, reports.size());
-    EXPECT_TRUE(reports[0].startsWith("COM1:\nWriting to the port timed out after ")) << reports[0].toStdString();
+    const std::size_t told = reports.size();
+    EXPECT_TRUE(reports.back().startsWith("COM1:\nWriting to the port timed out after "))
+        << reports.back().toStdString();
 
-    // The device reads again: what it was given before the stall is whole, and what comes now goes
-    // out and ends the episode; the next stall is a new one, reported again.
-    EXPECT_EQ(std::string(taken, 'x'), pty.deviceRead(taken, 20000));
-    port.Write("fresh", 5);
-    EXPECT_EQ(0u, port.WritesQueued());
-    EXPECT_EQ("fresh", pty.deviceRead(5));
-    fillUntilQueued(port);
-    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 2; }));
+    for (int i = 0; i < 50; ++i)
+        port.Write("typed", 5);  // all queued at once, none of them waits
+    EXPECT_EQ(250u, port.WritesQueued());
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, reports.size());  // 50 more drops, the same episode
 }
 
-// Bytes the device takes later go out whole and in order, without any further write.
-TEST_F(PortFile, QueuedBytesGoOutWhenTheDeviceReadsAgain)
+// What the queue can't hold any more is dropped at once and reported; queued bytes go out whole
+// and in order when the device reads again, and once it has taken everything the next drop is
+// news again. The time-out is long enough never to matter here.
+TEST_F(PortFile, AFullQueueDropsAtOnceAndQueuedBytesGoOutWhenTheDeviceReadsAgain)
 {
     COXSerialCommConfig config = quickConfig();
-    config.m_nWriteTimeout = 60000;  // nothing times out here
+    config.m_nWriteTimeout = 60000;
     CSerialPortFile port;
     ASSERT_TRUE(port.Open(config));
-    const std::size_t written = fillUntilQueued(port);
-    port.Write("tail", 4);
-    const std::size_t queued = port.WritesQueued();
-    const std::size_t taken = written + 4 - queued;
-    ASSERT_GT(queued, 4u);
-    std::string got;
+    std::vector<QString> reports;
+    port.SetWriteFailureHandler([&](const COXSerialCommException& e) { reports.push_back(e.errorText()); });
+    // Writes until one is refused: without events nothing drains, so a write behind a queue
+    // either joins it whole or is dropped.
+    const auto fillUntilRefused = [&] {
+        std::size_t accepted = 0;
+        for (std::size_t tries = 0; tries < 1000000; ++tries) {
+            const std::size_t before = port.WritesQueued();
+            writeChunk(port);
+            if (before > 0 && port.WritesQueued() == before)
+                return accepted;
+            accepted += kChunk.size();
+        }
+        return accepted;
+    };
+    const std::size_t accepted = fillUntilRefused();
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 1; }));
+    EXPECT_EQ("COM1:\nThe device takes no more: 64 bytes written to the port were dropped.", reports[0]);
+
+    std::string got = pty.deviceRead(4096, 20000);  // room for a last write
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() + 64 < PortWriteQueue::kCapacity; }));
+    port.Write("END", 3);
     ASSERT_TRUE(runEventsUntil([&] {
-        got += pty.deviceRead(taken + queued - got.size(), 10);
-        return got.size() == taken + queued;
+        got += pty.deviceRead(accepted + 3 - got.size(), 10);
+        return got.size() == accepted + 3;
     }));
-    EXPECT_EQ(std::string(taken + queued - 4, 'x') + "tail", got);
+    EXPECT_TRUE(got == std::string(accepted, 'x') + "END");
     EXPECT_EQ(0u, port.WritesQueued());
+
+    fillUntilRefused();
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 2; }));
 }
 
 TEST_F(PortFile, PurgeReceiveDiscardsWhatWaits)
