@@ -2,12 +2,12 @@
 // thread); the library may unload only when both are zero.
 #pragma once
 
+#include "platform/com/classfactory.h"
+
 namespace bkregedit {
 
-void objectCreated();
-void objectDestroyed();
-void serverLocked();
-void serverUnlocked();
-bool libraryInUse();
+// The library's own tag: its counts are no other component's.
+struct ModuleTag {};
+using Module = tidewire::com::ModuleCounts<ModuleTag>;
 
 }  // namespace bkregedit

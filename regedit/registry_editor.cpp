@@ -56,13 +56,13 @@ HRESULT BKRegistryEditor::create(REFIID riid, void** object)
 
 BKRegistryEditor::BKRegistryEditor(RegKey baseKey) : m_baseKey(std::move(baseKey))
 {
-    objectCreated();
+    Module::objectCreated();
 }
 
 BKRegistryEditor::~BKRegistryEditor()
 {
     m_baseKey.reset();
-    objectDestroyed();
+    Module::objectDestroyed();
 }
 
 HRESULT BKRegistryEditor::QueryInterface(REFIID riid, void** object)

@@ -4,7 +4,7 @@
 TIDEWIRE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TIDEWIRE_PACKAGES="qt6-base-dev libsqlite3-dev libgtest-dev googletest cmake ninja-build g++ clang
   libclang-rt-14-dev pkg-config fp-utils libchm-dev socat ser2net vttest xvfb xdotool x11-apps xterm
-  xauth procps"
+  xauth procps fonts-dejavu-core fonts-liberation2 iproute2 lintian dpkg-dev file man-db"
 
 # Installs the Debian packages that are not there yet (as root; otherwise prints the apt-get line).
 tidewire_install_packages() {
@@ -35,7 +35,7 @@ tidewire_build() {
 # current $TIDEWIRE_PREFIX.
 tidewire_register_components() {
   local build=$1 lib
-  for lib in libBKRegEdit.so libvt220.so; do
+  for lib in libBKRegEdit.so libvt220.so libsocketctrl.so libtidewire_help.so; do
     if [ -f "$build/lib/$lib" ]; then
       "$build/bin/tidewire-regsvr" "$build/lib/$lib"
     fi

@@ -1,6 +1,7 @@
 // The engine window's life: creation, Start, Stop, the port configuration command, the serial
 // pass, the flush timer and destruction.
 #include "server/serverenginewnd.h"
+#include "platform/base/prefix.h"
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
@@ -293,10 +294,7 @@ UINT CServerEngineWnd::readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& f
 
 QString CServerEngineWnd::GetConfigFilePath()
 {
-    // The whole path: cut to 256 characters it would name another folder.
-    const QString module = QString::fromLocal8Bit(tidewire::moduleFileName());
-    const qsizetype slash = module.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QStringLiteral("BKCCfg.dat");
-    return module.left(slash) + QStringLiteral("/BKCCfg.dat");
+    // The whole path: cut to 256 characters it would name another folder. Beside the program in
+    // its build folder; in the user's prefix when installed (the platform's module-folder rule).
+    return QString::fromLocal8Bit(tidewire::moduleFolderFile("BKCCfg.dat"));
 }

@@ -57,7 +57,8 @@ public:
     void FlushClients();
     void CloseClient(CClientSocket* client);
 
-    // The directory of the program's file, "/", "BKCCfg.dat" (bare "BKCCfg.dat" without a '/').
+    // The directory of the program's file, "/", "BKCCfg.dat" (bare "BKCCfg.dat" without a '/');
+    // the user's prefix instead for an installed program (tidewire::moduleFolderFile).
     static QString GetConfigFilePath();
 
     CSerialPortFile* GetPortFile() const { return m_pPortFile.get(); }

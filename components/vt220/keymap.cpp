@@ -1,10 +1,13 @@
 // Reading and writing key-definition files.
 #include "components/vt220/keymap.h"
 
+#include "platform/base/filedescriptor.h"
 #include "platform/profile/document.h"
 
-#include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tidewire::vt220 {
 
@@ -55,15 +58,27 @@ KeyMap KeyMap::parse(const std::string& text, int* skipped)
 
 KeyMap KeyMap::load(const std::string& path, int* skipped)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (skipped)
-            *skipped = 0;
+    if (skipped)
+        *skipped = 0;
+    // Only a regular file: a FIFO or a device named as keymap would block the terminal for good.
+    const FileDescriptor file = openRegularFile(path, O_RDONLY);
+    if (!file)
         return KeyMap();
-    }
     // A key-definition file is a few lines; a huge file is read only as far as it could matter.
-    QByteArray bytes = file.read(0x100 * (kMaxKeyText + 8) * 4);
-    return parse(bytes.toStdString(), skipped);
+    std::string bytes(0x100 * (kMaxKeyText + 8) * 4, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return KeyMap();
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return parse(bytes, skipped);
 }
 
 std::string KeyMap::text() const

@@ -1,4 +1,4 @@
-// Where the terminal's printer bytes go. A printer whose port is a path ("HP,raw,/dev/usb/lp0",
+// Where the terminal's printer bytes go. A printer whose port is a path ("office,raw,/dev/usb/lp0",
 // "file,raw,/home/me/print.out") gets them appended to that file or device; otherwise they are
 // piped to the spooler command "lp" (with "-d device" when a device is named), run without a
 // shell, one job per burst of output (the job ends after two idle seconds). A printer that

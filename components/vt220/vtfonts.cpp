@@ -1,4 +1,5 @@
-// Font choice: fixed-pitch families by pixel height, so cells are whole pixels.
+// Font choice: fixed-pitch families by pixel height, so cells are whole pixels. The families are
+// free ones Debian ships (fonts-dejavu-core, fonts-liberation2), so every machine draws the same.
 #include "components/vt220/vtfonts.h"
 
 namespace tidewire::vt220 {
@@ -22,7 +23,7 @@ QFont fixedFont(const char* family, int pixelHeight, bool bold = false, bool ita
 QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSetting>& custom)
 {
     switch (face) {
-    case FontFace::IBM: return fixedFont("Courier New", 16);
+    case FontFace::IBM: return fixedFont(kIbmFamily, 16);
     case FontFace::ANSI: return fixedFont("Monospace", 15);
     case FontFace::TERMINAL: return fixedFont("Terminal", 14, true);
     case FontFace::CUSTOM:
@@ -32,7 +33,7 @@ QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSetting
     case FontFace::DEC: break;
     }
     const int heights[] = {12, 15, 18};  // SMALL, MEDIUM, LARGE
-    return fixedFont("DejaVu Sans Mono", heights[static_cast<int>(size)]);
+    return fixedFont(kDecFamily, heights[static_cast<int>(size)]);
 }
 
 QFont printerFont(const std::optional<FontSetting>& setting)

@@ -10,6 +10,9 @@
 namespace tidewire::vt220 {
 
 inline constexpr int kFontNumbers = 8;
+// The families of the DEC font and of the IBM font.
+inline constexpr const char* kDecFamily = "DejaVu Sans Mono";
+inline constexpr const char* kIbmFamily = "Liberation Mono";
 
 QFont terminalFont(FontFace face, FontSize size, const std::optional<FontSetting>& custom);
 QFont printerFont(const std::optional<FontSetting>& setting);

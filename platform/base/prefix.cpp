@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tidewire {
 
@@ -24,6 +26,60 @@ std::string prefixPath()
 std::string prefixFile(const std::string& relative)
 {
     return prefixPath() + "/" + relative;
+}
+
+std::string executableFile()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+namespace {
+
+// The folder of the program's file; nothing when the file cannot be read.
+std::optional<std::string> programFolder()
+{
+    const std::string program = executableFile();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    return program.substr(0, slash);
+}
+
+}  // namespace
+
+std::string installedDataFolder()
+{
+    const std::optional<std::string> program = programFolder();
+    if (!program)
+        return {};
+    const std::string folder = *program + "/../share/tidewire";
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
+}
+
+std::string moduleFolderFile(const std::string& name)
+{
+    const std::optional<std::string> folder = programFolder();
+    if (!folder)
+        return name;
+    if (installedDataFolder().empty() && access(folder->empty() ? "/" : folder->c_str(), W_OK) == 0)
+        return *folder + "/" + name;
+    makeFolders(prefixPath());  // a failure shows when the file is written
+    return prefixFile(name);
+}
+
+std::string shippedBesideProgram(const std::string& path)
+{
+    struct stat st {};
+    const std::size_t slash = path.rfind('/');
+    const std::optional<std::string> folder = programFolder();
+    if (stat(path.c_str(), &st) == 0 || slash == std::string::npos || !folder || path.substr(0, slash) != *folder)
+        return path;
+    const std::string data = installedDataFolder();
+    const std::string shipped = data + path.substr(slash);
+    return !data.empty() && stat(shipped.c_str(), &st) == 0 ? shipped : path;
 }
 
 bool makeFolders(const std::string& path)

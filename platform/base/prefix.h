@@ -1,4 +1,5 @@
-// The prefix folder that holds all machine state: registry hive, Windows directory, COM port links.
+// The prefix folder that holds all machine state: registry hive, Windows directory, COM port links;
+// and where an installed program finds what its package ships.
 // $TIDEWIRE_PREFIX, or ${XDG_DATA_HOME:-$HOME/.local/share}/tidewire when it is unset or empty.
 #pragma once
 
@@ -12,6 +13,23 @@ std::string prefixPath();
 
 // prefixPath() + "/" + relative.
 std::string prefixFile(const std::string& relative);
+
+// The running program's file: /proc/self/exe resolved, "" when it cannot be read.
+std::string executableFile();
+
+// The data folder an installed program's package ships, <program folder>/../share/tidewire; ""
+// when there is none, as for a program run from its build folder. Holds the system class hive.
+std::string installedDataFolder();
+
+// Where the program keeps `name`, a file of its own that lives "beside the executable":
+// in its folder when run from a build folder the user can write; in the prefix (made when
+// missing) when the program is installed or its folder is not writable, so each user keeps
+// their own.
+std::string moduleFolderFile(const std::string& name);
+
+// A file the program reads from beside its executable ("Tidewire Help.chm"): `path` itself, or,
+// when an installed program's folder lacks it, the copy its package ships in installedDataFolder().
+std::string shippedBesideProgram(const std::string& path);
 
 // Creates the folder and every missing parent (mode 0700 for new ones). Returns false and sets
 // errno when a part exists and is no folder, or cannot be made.

@@ -93,4 +93,38 @@ HRESULT unregisterTypeLibrary(const TypeLibraryRegistration& library)
     return FAILED(result) ? TYPE_E_REGISTRYACCESS : S_OK;
 }
 
+HRESULT registerControl(const ControlRegistration& control)
+{
+    const std::string& path = control.library.libraryPath;
+    if (path.empty())
+        return SELFREG_E_CLASS;
+    const std::string clsid = guidToString(control.clsid);
+    const std::string key = "CLSID\\" + clsid;
+    const HRESULT hr = writeRegistryEntries(HKEY_CLASSES_ROOT, {
+        {key, "", control.name},
+        {key + "\\InprocServer32", "", path},
+        {key + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {key + "\\ProgID", "", control.progId},
+        {key + "\\Control", "", std::nullopt},
+        {key + "\\TypeLib", "", guidToString(control.library.libid)},
+        {key + "\\Version", "", control.library.version},
+        {control.progId, "", control.name},
+        {control.progId + "\\CLSID", "", clsid},
+    });
+    if (FAILED(hr))
+        return SELFREG_E_CLASS;
+    return SUCCEEDED(registerTypeLibrary(control.library)) ? S_OK : SELFREG_E_TYPELIB;
+}
+
+HRESULT unregisterControl(const ControlRegistration& control)
+{
+    const HRESULT classResult =
+        removeRegistryTree(HKEY_CLASSES_ROOT, "CLSID\\" + guidToString(control.clsid));
+    const HRESULT progResult = removeRegistryTree(HKEY_CLASSES_ROOT, control.progId);
+    const HRESULT libResult = unregisterTypeLibrary(control.library);
+    if (FAILED(classResult) || FAILED(progResult))
+        return SELFREG_E_CLASS;
+    return SUCCEEDED(libResult) ? S_OK : SELFREG_E_TYPELIB;
+}
+
 }  // namespace tidewire::com

@@ -44,4 +44,20 @@ HRESULT registerTypeLibrary(const TypeLibraryRegistration& library);
 // Removes those keys, and TypeLib\{libid} when no other version is left in it.
 HRESULT unregisterTypeLibrary(const TypeLibraryRegistration& library);
 
+// A hosted control: its class, its ProgID and its type library (whose libraryPath is the
+// control's own file, and the class's InprocServer32).
+struct ControlRegistration {
+    CLSID clsid;
+    std::string progId;
+    std::string name;  // "VT220 Control": the class's and the ProgID's unnamed value
+    TypeLibraryRegistration library;
+};
+
+// Writes CLSID\{clsid} (name; InprocServer32 = the library, apartment threaded; ProgID; Control;
+// TypeLib; Version), <progId> with its CLSID, then the type library. SELFREG_E_CLASS when the
+// class keys fail (or the library has no path), SELFREG_E_TYPELIB when the type library does.
+HRESULT registerControl(const ControlRegistration& control);
+// Removes what registerControl wrote, with the same results.
+HRESULT unregisterControl(const ControlRegistration& control);
+
 }  // namespace tidewire::com

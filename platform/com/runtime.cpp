@@ -63,14 +63,16 @@ HRESULT ServerLibraries::load(const std::string& path, ServerLibrary*& found)
             found = entry.get();
             return S_OK;
         }
+    // A bare file name is not a path: the loader finds it on the runtime's own library path.
+    const bool bareName = path.find('/') == std::string::npos;
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
+    if (!bareName && stat(path.c_str(), &info) != 0)
         return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
     auto entry = std::make_unique<ServerLibrary>();
     entry->path = path;
     entry->library = SharedLibrary(path);
     if (!entry->library.loaded())
-        return HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT);
+        return HRESULT_FROM_WIN32(bareName ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
     entry->getClassObject = entry->library.function<DllGetClassObjectFunction>("DllGetClassObject");
     entry->canUnloadNow = entry->library.function<DllCanUnloadNowFunction>("DllCanUnloadNow");
     if (!entry->getClassObject)
@@ -109,7 +111,16 @@ HRESULT inprocServerPath(REFCLSID clsid, std::string& path)
         return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_DATA
                    ? REGDB_E_CLASSNOTREG : REGDB_E_READREGDB;
     char resolved[PATH_MAX];
-    path = realpath(text->c_str(), resolved) ? resolved : *text;
+    if (text->find('/') != std::string::npos) {
+        path = realpath(text->c_str(), resolved) ? resolved : *text;
+        return S_OK;
+    }
+    // A bare file name (as the machine's classes of an installed package hold it) names a
+    // library beside this runtime; failing that, the loader's search, never the current folder.
+    // The runtime's folder is tried first because a sanitizer's dlopen searches its own paths.
+    const std::string runtime = libraryPathContaining(reinterpret_cast<const void*>(&inprocServerPath));
+    const std::string beside = runtime.substr(0, runtime.rfind('/') + 1) + *text;
+    path = !runtime.empty() && realpath(beside.c_str(), resolved) ? resolved : *text;
     return S_OK;
 }
 

@@ -50,24 +50,22 @@ TerminationNotifier::TerminationNotifier(std::function<void(int)> onSignal)
     : m_onSignal(std::move(onSignal))
 {
     const sigset_t set = terminationSet();
-    m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (m_fd < 0)
+    m_fd.reset(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (!m_fd)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd.get(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readSignals(); });
 }
 
 TerminationNotifier::~TerminationNotifier()
 {
-    m_notifier.reset();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_notifier.reset();  // before the descriptor it watches closes
 }
 
 void TerminationNotifier::readSignals()
 {
     signalfd_siginfo info{};
-    while (::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+    while (::read(m_fd.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
         m_onSignal(static_cast<int>(info.ssi_signo));
 }
 

@@ -3,6 +3,8 @@
 // limit raised.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -28,12 +30,12 @@ class TerminationNotifier : public QObject {
 public:
     explicit TerminationNotifier(std::function<void(int signal)> onSignal);
     ~TerminationNotifier() override;
-    bool isValid() const { return m_fd >= 0; }
+    bool isValid() const { return m_fd.valid(); }
 
 private:
     void readSignals();
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<void(int)> m_onSignal;
 };

@@ -1,9 +1,10 @@
 // The string table and the module file name.
 #include "platform/framework/strings.h"
 
+#include "platform/base/prefix.h"
+
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace tidewire {
 namespace {
@@ -37,9 +38,7 @@ QString loadString(UINT id)
 
 std::string moduleFileName()
 {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+    return executableFile();
 }
 
 }  // namespace tidewire

@@ -1,11 +1,15 @@
-// The test seams: a printing box presenter, a dialog answerer and a command FIFO.
+// The test seams: a printing box presenter, a dialog answerer and a command FIFO (commands, typing,
+// the screen as text).
 #include "platform/framework/testseams.h"
 
+#include "platform/base/filedescriptor.h"
 #include "platform/framework/messagebox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -72,6 +76,9 @@ private:
         for (const QString& step : next.split(QLatin1Char('+'))) {
             if (step.startsWith(QLatin1String("pick:"))) {
                 pick(dialog, step.mid(5));
+            } else if (step.startsWith(QLatin1String("text:"))) {
+                if (auto* edit = dialog->findChild<QLineEdit*>())
+                    edit->setText(step.mid(5));
             } else if (step == QLatin1String("ok")) {
                 pressDefault(dialog);
             } else if (step == QLatin1String("stay")) {
@@ -109,24 +116,68 @@ private:
     QStringList m_answers;
 };
 
-// Routes the command numbers written to a FIFO.
+// Sends `byte` as one key press and release to `target`, as a keyboard would type it.
+void typeByte(QWidget* target, unsigned char byte)
+{
+    int key = byte;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (byte >= 1 && byte <= 26) {
+        key = Qt::Key_A + byte - 1;
+        modifiers = Qt::ControlModifier;
+    } else if (byte >= 'a' && byte <= 'z') {
+        key = Qt::Key_A + (byte - 'a');
+    } else if (byte >= 'A' && byte <= 'Z') {
+        modifiers = Qt::ShiftModifier;
+    }
+    const QString text(QChar(static_cast<char16_t>(byte)));
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// The widget a keyboard types into: the focus widget, or, with no window active (offscreen there
+// is no window manager to give the focus back once a dialog closes), the focus widget of the
+// visible main window.
+QWidget* keyboardTarget()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !qobject_cast<QDialog*>(window) && window->focusWidget())
+            return window->focusWidget();
+    return nullptr;
+}
+
+void typeBytes(const QByteArray& bytes)
+{
+    QWidget* target = keyboardTarget();
+    if (!target) {
+        printLine(QStringLiteral("tidewire-type: no focus"));
+        return;
+    }
+    for (char byte : bytes)
+        typeByte(target, static_cast<unsigned char>(byte));
+    printLine(QStringLiteral("tidewire-type: ") + QString::number(bytes.size()));
+}
+
+// Routes the lines written to a FIFO: command numbers, typing, screen dumps.
 class CommandFifo : public QObject {
 public:
-    CommandFifo(QObject* owner, const QByteArray& path, std::function<bool(UINT)> route)
-        : QObject(owner), m_route(std::move(route))
+    CommandFifo(QObject* owner, const QByteArray& path, std::function<bool(UINT)> route,
+                std::function<QString()> screenText)
+        : QObject(owner), m_route(std::move(route)), m_screenText(std::move(screenText))
     {
         // Opened for both directions, so the FIFO never reads as ended between writers.
-        m_fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd.reset(::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+        if (!m_fd)
             return;
-        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd.get(), QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readCommands(); });
     }
     ~CommandFifo() override
     {
-        m_notifier.reset();
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_notifier.reset();  // before the descriptor it watches closes
     }
 
 private:
@@ -134,31 +185,42 @@ private:
     {
         char chunk[256];
         ssize_t n;
-        while ((n = ::read(m_fd, chunk, sizeof chunk)) > 0)
+        while ((n = ::read(m_fd.get(), chunk, sizeof chunk)) > 0)
             m_pending.append(chunk, static_cast<qsizetype>(n));
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             const QByteArray line = m_pending.left(end).trimmed();
             m_pending.remove(0, end + 1);
+            // Each runs from the event loop, as a menu choice or a key would, not inside the notifier.
+            if (line.startsWith("type:")) {
+                const QByteArray bytes = QByteArray::fromPercentEncoding(line.mid(5));
+                QTimer::singleShot(0, this, [bytes] { typeBytes(bytes); });
+                continue;
+            }
+            if (line == "screen" && m_screenText) {
+                QTimer::singleShot(0, this, [this] { printLine(QStringLiteral("tidewire-screen: ") + m_screenText()); });
+                continue;
+            }
             bool ok = false;
             const UINT id = line.toUInt(&ok);
             if (!ok)
                 continue;
             printLine(QStringLiteral("tidewire-command: ") + QString::number(id));
-            // Run from the event loop, as a menu choice would, not inside the notifier.
             QTimer::singleShot(0, this, [this, id] { m_route(id); });
         }
     }
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QByteArray m_pending;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<bool(UINT)> m_route;
+    std::function<QString()> m_screenText;
 };
 
 }  // namespace
 
-void installTestSeams(QObject* owner, std::function<bool(UINT)> routeCommand)
+void installTestSeams(QObject* owner, std::function<bool(UINT)> routeCommand,
+                      std::function<QString()> screenText)
 {
     if (!qEnvironmentVariableIsEmpty("TIDEWIRE_TEST_BOXES"))
         setMessageBoxPresenter(answerBox);
@@ -167,7 +229,8 @@ void installTestSeams(QObject* owner, std::function<bool(UINT)> routeCommand)
         new DialogAnswerer(owner, script.split(QLatin1Char(','), Qt::SkipEmptyParts));
     }
     if (!qEnvironmentVariableIsEmpty("TIDEWIRE_TEST_COMMANDS"))
-        new CommandFifo(owner, qgetenv("TIDEWIRE_TEST_COMMANDS"), std::move(routeCommand));
+        new CommandFifo(owner, qgetenv("TIDEWIRE_TEST_COMMANDS"), std::move(routeCommand),
+                        std::move(screenText));
 }
 
 }  // namespace tidewire

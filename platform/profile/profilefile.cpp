@@ -2,6 +2,7 @@
 // folder, fsync of the file and of the folder, rename over the old file.
 #include "platform/profile/profilefile.h"
 
+#include "platform/base/filedescriptor.h"
 #include "platform/base/prefix.h"
 
 #include <cerrno>
@@ -14,26 +15,6 @@
 namespace tidewire::profile {
 
 namespace {
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
-    ~UniqueFd() { if (m_fd >= 0) ::close(m_fd); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now and reports the result (a deferred write error shows here).
-    bool close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
@@ -65,9 +46,15 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+FileError failure(const std::string& path, const char* what, int err,
+                  const std::string& reason)
+{
+    return FileError {err, baseName(path) + " (" + path + "): " + what + ": " + reason};
+}
+
 FileError failure(const std::string& path, const char* what, int err)
 {
-    return FileError {err, baseName(path) + " (" + path + "): " + what + ": " + std::strerror(err)};
+    return failure(path, what, err, std::strerror(err));
 }
 
 bool writeAll(int fd, const std::string& text)
@@ -87,7 +74,7 @@ bool writeAll(int fd, const std::string& text)
 std::optional<FileError> replaceFile(const std::string& path, const std::string& text)
 {
     TemporaryFile temporary(path + ".XXXXXX");
-    UniqueFd fd(::mkstemp(temporary.buffer()));
+    FileDescriptor fd(::mkstemp(temporary.buffer()));
     if (!fd.valid())
         return failure(path, "cannot create a temporary file", errno);
     struct stat old {};
@@ -99,7 +86,7 @@ std::optional<FileError> replaceFile(const std::string& path, const std::string&
     if (::rename(temporary.path().c_str(), path.c_str()) != 0)
         return failure(path, "cannot replace", errno);
     temporary.keep();
-    UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid())
         ::fsync(folder.get());
     return std::nullopt;
@@ -127,12 +114,12 @@ bool exists(const std::string& path)
 
 std::optional<Document> load(const std::string& path, FileError* error)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor fd = openRegularFile(path, O_RDONLY);
     if (!fd.valid()) {
         if (errno == ENOENT)
             return Document();
         if (error)
-            *error = failure(path, "cannot open", errno);
+            *error = failure(path, "cannot open", errno, openErrorText(errno));
         return std::nullopt;
     }
     std::string text;
@@ -160,7 +147,7 @@ std::optional<FileError> update(const std::string& path,
     if (!makeFolders(folder))
         return failure(folder, "cannot create the folder", errno);
     std::string lockPath = path + ".lock";
-    UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock.valid())
         return failure(lockPath, "cannot open the lock file", errno);
     while (::flock(lock.get(), LOCK_EX) != 0)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tidewire::registry {
@@ -91,6 +92,32 @@ std::unique_ptr<Hive> Hive::openFile(const std::string& path)
 
 Hive::Hive(const std::string& path) : m_connection(path, busyTimeoutMs()) {}
 
+Hive::Hive(const std::string& path, Connection::Immutable) : m_connection(path, Connection::Immutable{}) {}
+
+std::unique_ptr<Hive> Hive::openSystemClasses()
+{
+    const std::string folder = installedDataFolder();
+    if (folder.empty())
+        return nullptr;
+    const std::string path = folder + "/classes.db";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return nullptr;
+    return openImmutable(path);
+}
+
+std::unique_ptr<Hive> Hive::openImmutable(const std::string& path)
+{
+    std::unique_ptr<Hive> hive(new Hive(path, Connection::Immutable{}));
+    hive->ensureSchema();
+    return hive;
+}
+
+std::unique_ptr<Hive> Hive::reopen() const
+{
+    return m_connection.immutable() ? openImmutable(m_connection.path()) : openFile(m_connection.path());
+}
+
 Hive::State Hive::state()
 {
     Statement version(m_connection, "PRAGMA user_version");
@@ -108,6 +135,11 @@ void Hive::ensureSchema()
     const State found = state();
     look.commit();
     refuseForeign(found);
+    if (m_connection.readOnly()) {
+        if (found != State::Hive)
+            throw HiveError(ERROR_ACCESS_DENIED, m_connection.path() + ": read-only, and no registry hive yet");
+        return;
+    }
     enableWal();
     if (found == State::Hive)
         return;

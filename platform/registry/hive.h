@@ -42,6 +42,11 @@ public:
     static std::unique_ptr<Hive> open();
     // Opens the hive file at path (the file of an open handle, for a key opened below it).
     static std::unique_ptr<Hive> openFile(const std::string& path);
+    // The machine's classes: classes.db in the installed data folder, opened for reading only;
+    // nothing when the program is not installed. HKEY_CLASSES_ROOT falls back to it.
+    static std::unique_ptr<Hive> openSystemClasses();
+    // Another connection to the same file, opened the same way.
+    std::unique_ptr<Hive> reopen() const;
 
     Connection& connection() { return m_connection; }
 
@@ -65,6 +70,8 @@ public:
 
 private:
     explicit Hive(const std::string& path);
+    Hive(const std::string& path, Connection::Immutable);
+    static std::unique_ptr<Hive> openImmutable(const std::string& path);
     enum class State { Hive, Empty, Foreign };
     State state();
     void ensureSchema();

@@ -70,6 +70,32 @@ std::optional<KeyId> walk(Hive& hive, KeyId from, const std::vector<std::string>
     return key;
 }
 
+// The preamble of every call on a key: the key's hive and id, a transaction of the call's kind,
+// and the check that the key still exists (another handle may have deleted it).
+class KeyCall {
+public:
+    KeyCall(HKEY key, Transaction::Kind kind)
+        : m_target(resolve(key)), m_transaction(m_target.hive->connection(), kind)
+    {
+        requireLiveKey(*m_target.hive, m_target.id);
+    }
+
+    Hive& hive() { return *m_target.hive; }
+    KeyId id() const { return m_target.id; }
+    // The key the names lead to below this one; nothing when one of them is missing.
+    std::optional<KeyId> below(const std::vector<std::string>& names)
+    {
+        return walk(hive(), id(), names);
+    }
+    void commit() { m_transaction.commit(); }
+    // A new handle on `key`, after commit().
+    HKEY newHandle(KeyId key);
+
+private:
+    Target m_target;
+    Transaction m_transaction;
+};
+
 std::vector<std::string> keyPath(const char* path)
 {
     std::vector<std::string> names;
@@ -88,13 +114,30 @@ bool isRootId(KeyId key)
     return key >= 1 && key <= static_cast<KeyId>(lastRoot - firstRoot + 1);
 }
 
-// A new handle on `key` with a connection of its own (the target's, when it opened one).
-HKEY newHandle(Target& target, KeyId key)
+// A new handle with a connection of its own (the call's, when it opened one for a root key).
+HKEY KeyCall::newHandle(KeyId key)
 {
     auto handle = std::make_unique<TidewireRegKey>();
-    handle->hive = target.owned ? std::move(target.owned)
-                                : Hive::openFile(target.hive->connection().path());
+    handle->hive = m_target.owned ? std::move(m_target.owned) : m_target.hive->reopen();
     handle->id = key;
+    return handle.release();
+}
+
+// A classes key the user's hive lacks, opened from the machine's classes an installed package
+// ships (the user's own registration of a class wins): a handle on that hive, or null.
+HKEY openSystemClass(const std::vector<std::string>& names)
+{
+    std::unique_ptr<Hive> system = Hive::openSystemClasses();
+    if (!system)
+        return nullptr;
+    Transaction transaction(system->connection(), Transaction::Kind::Read);
+    const std::optional<KeyId> found = walk(*system, static_cast<KeyId>(1), names);
+    transaction.commit();
+    if (!found)
+        return nullptr;
+    auto handle = std::make_unique<TidewireRegKey>();
+    handle->hive = std::move(system);
+    handle->id = *found;
     return handle.release();
 }
 
@@ -158,14 +201,14 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
             return ERROR_INVALID_PARAMETER;
         *result = nullptr;
         const std::vector<std::string> names = keyPath(subKey);
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<KeyId> found = walk(*target.hive, target.id, names);
-        if (!found)
-            return ERROR_FILE_NOT_FOUND;
-        transaction.commit();
-        *result = newHandle(target, *found);
+        KeyCall call(key, Transaction::Kind::Read);
+        const std::optional<KeyId> found = call.below(names);
+        call.commit();
+        if (!found && key == HKEY_CLASSES_ROOT)
+            *result = openSystemClass(names);
+        else if (found)
+            *result = call.newHandle(*found);
+        return *result ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
         return ERROR_SUCCESS;
     });
 }
@@ -179,20 +222,18 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD, REGS
         *result = nullptr;
         const std::vector<std::string> names = keyPath(subKey);
         const std::string_view classText = valueName(keyClass);
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Write);
-        requireLiveKey(*target.hive, target.id);
-        KeyId current = target.id;
+        KeyCall call(key, Transaction::Kind::Write);
+        KeyId current = call.id();
         bool created = false;
         for (const std::string& name : names) {
-            const std::optional<KeyId> child = target.hive->findChild(current, name);
+            const std::optional<KeyId> child = call.hive().findChild(current, name);
             created = !child;
-            current = child ? *child : target.hive->createChild(current, name, classText);
+            current = child ? *child : call.hive().createChild(current, name, classText);
         }
-        transaction.commit();
+        call.commit();
         if (disposition)
             *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        *result = newHandle(target, current);
+        *result = call.newHandle(current);
         return ERROR_SUCCESS;
     });
 }
@@ -214,10 +255,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data,
     return guarded([&]() -> LONG {
         if (data && !dataSize)
             return ERROR_INVALID_PARAMETER;
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<ValueRecord> value = target.hive->value(target.id, valueName(name));
+        KeyCall call(key, Transaction::Kind::Read);
+        const std::optional<ValueRecord> value = call.hive().value(call.id(), valueName(name));
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         if (type)
@@ -241,11 +280,9 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
         if (!data && dataSize > 0)
             return ERROR_INVALID_PARAMETER;
         const std::string_view bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Write);
-        requireLiveKey(*target.hive, target.id);
-        target.hive->setValue(target.id, valueName(name), type, bytes);
-        transaction.commit();
+        KeyCall call(key, Transaction::Kind::Write);
+        call.hive().setValue(call.id(), valueName(name), type, bytes);
+        call.commit();
         return ERROR_SUCCESS;
     });
 }
@@ -253,12 +290,10 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
 LONG RegDeleteValueA(HKEY key, LPCSTR name)
 {
     return guarded([&]() -> LONG {
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Write);
-        requireLiveKey(*target.hive, target.id);
-        if (!target.hive->deleteValue(target.id, valueName(name)))
+        KeyCall call(key, Transaction::Kind::Write);
+        if (!call.hive().deleteValue(call.id(), valueName(name)))
             return ERROR_FILE_NOT_FOUND;
-        transaction.commit();
+        call.commit();
         return ERROR_SUCCESS;
     });
 }
@@ -269,16 +304,14 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
         if (!subKey)
             return ERROR_INVALID_PARAMETER;
         const std::vector<std::string> names = keyPath(subKey);
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Write);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<KeyId> found = walk(*target.hive, target.id, names);
+        KeyCall call(key, Transaction::Kind::Write);
+        const std::optional<KeyId> found = call.below(names);
         if (!found)
             return ERROR_FILE_NOT_FOUND;
-        if (isRootId(*found) || target.hive->hasChildren(*found))
+        if (isRootId(*found) || call.hive().hasChildren(*found))
             return ERROR_ACCESS_DENIED;
-        target.hive->deleteTree(*found, false);
-        transaction.commit();
+        call.hive().deleteTree(*found, false);
+        call.commit();
         return ERROR_SUCCESS;
     });
 }
@@ -287,17 +320,15 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR subKey)
 {
     return guarded([&]() -> LONG {
         const std::vector<std::string> names = keyPath(subKey);
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Write);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<KeyId> found = walk(*target.hive, target.id, names);
+        KeyCall call(key, Transaction::Kind::Write);
+        const std::optional<KeyId> found = call.below(names);
         if (!found)
             return ERROR_FILE_NOT_FOUND;
         const bool keepKey = names.empty();
         if (!keepKey && isRootId(*found))
             return ERROR_ACCESS_DENIED;
-        target.hive->deleteTree(*found, keepKey);
-        transaction.commit();
+        call.hive().deleteTree(*found, keepKey);
+        call.commit();
         return ERROR_SUCCESS;
     });
 }
@@ -308,10 +339,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     return guarded([&]() -> LONG {
         if (!name || !nameSize || (keyClass && !classSize))
             return ERROR_INVALID_PARAMETER;
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<KeyRecord> child = target.hive->childAt(target.id, index);
+        KeyCall call(key, Transaction::Kind::Read);
+        const std::optional<KeyRecord> child = call.hive().childAt(call.id(), index);
         if (!child)
             return ERROR_NO_MORE_ITEMS;
         const bool nameFits = fits(child->name, nameSize);
@@ -332,10 +361,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     return guarded([&]() -> LONG {
         if (!name || !nameSize || (data && !dataSize))
             return ERROR_INVALID_PARAMETER;
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const std::optional<ValueRecord> value = target.hive->valueAt(target.id, index);
+        KeyCall call(key, Transaction::Kind::Read);
+        const std::optional<ValueRecord> value = call.hive().valueAt(call.id(), index);
         if (!value)
             return ERROR_NO_MORE_ITEMS;
         if (type)
@@ -361,10 +388,8 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDW
     return guarded([&]() -> LONG {
         if (keyClass && !classSize)
             return ERROR_INVALID_PARAMETER;
-        Target target = resolve(key);
-        Transaction transaction(target.hive->connection(), Transaction::Kind::Read);
-        requireLiveKey(*target.hive, target.id);
-        const KeyInfo info = target.hive->info(target.id);
+        KeyCall call(key, Transaction::Kind::Read);
+        const KeyInfo info = call.hive().info(call.id());
         if (keyClass && !fits(info.key.keyClass, classSize))
             return ERROR_MORE_DATA;
         if (keyClass)

@@ -4,8 +4,77 @@
 #include "platform/registry/registry.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace tidewire::registry {
+
+namespace {
+
+// SQLite reads a name that starts with "file:" as a URI with options; a relative prefix
+// could start so, and "./" keeps it a plain file name.
+std::string plainFileName(const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : "./" + path;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool onReadOnlyFileSystem(const std::string& path)
+{
+    struct statvfs fs {};
+    return ::statvfs(folderOf(path).c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+bool hasPendingLog(const std::string& path)
+{
+    struct stat st {};
+    return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The file's URI, its special characters escaped.
+std::string fileUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const char c : plainFileName(path)) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char digits[] = "0123456789abcdef";
+            uri += '%';
+            uri += digits[static_cast<unsigned char>(c) >> 4];
+            uri += digits[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// The URI of a read-only open. On a read-only file system nothing can change the file, and
+// SQLite could not make the shared-memory file a WAL read needs: the file is immutable there,
+// unless a write-ahead log left by a crash still holds changes it would then miss.
+std::string readOnlyUri(const std::string& path)
+{
+    std::string uri = fileUri(path) + "?mode=ro";
+    if (onReadOnlyFileSystem(path) && !hasPendingLog(path))
+        uri += "&immutable=1";
+    return uri;
+}
+
+// Whether an open that failed with rc may still read the file: it exists as a regular file, and
+// the failure was about writing or opening it.
+bool mayReadInstead(int rc, const std::string& path)
+{
+    const int primary = rc & 0xff;
+    struct stat st {};
+    return (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY)
+        && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
 
 LONG registryCodeFor(int sqliteCode)
 {
@@ -37,19 +106,43 @@ LONG registryCodeFor(int sqliteCode)
 Connection::Connection(const std::string& path, int busyMs) : m_path(path)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    // SQLite reads a name that starts with "file:" as a URI with options; a relative prefix
-    // could start so, and "./" keeps it a plain file name.
-    const std::string fileName = path.empty() || path[0] == '/' ? path : "./" + path;
-    const int rc = sqlite3_open_v2(fileName.c_str(), &m_db, flags, nullptr);
+    int rc = sqlite3_open_v2(plainFileName(path).c_str(), &m_db, flags, nullptr);
+    // Take the message before closing: the handle (if any) owns it.
+    std::string text =
+        rc == SQLITE_OK ? std::string() : path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    // SQLite itself falls back to reading a file it cannot write; such a connection is opened
+    // again below as a declared read-only one, which also reads a WAL hive there.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1) {
+        rc = SQLITE_READONLY;
+        text = path + ": " + sqlite3_errstr(rc);
+    }
+    if (rc != SQLITE_OK && mayReadInstead(rc, path)) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &m_db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+        m_readOnly = rc == SQLITE_OK;
+    }
     if (rc != SQLITE_OK) {
-        // Take the message before closing: the handle (if any) owns it.
-        const std::string text = path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
         throw HiveError(registryCodeFor(rc), text);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyMs);
+}
+
+Connection::Connection(const std::string& path, Immutable) : m_path(path), m_readOnly(true), m_immutable(true)
+{
+    const int rc = sqlite3_open_v2((fileUri(path) + "?mode=ro&immutable=1").c_str(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text = path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw HiveError(registryCodeFor(rc), text);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
 }
 
 Connection::~Connection()
@@ -143,6 +236,8 @@ std::string Statement::blob(int column) const
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
+    if (kind == Kind::Write && connection.readOnly())
+        throw HiveError(ERROR_ACCESS_DENIED, connection.path() + ": the hive is read-only");
     connection.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
 }
 

@@ -30,13 +30,21 @@ LONG registryCodeFor(int sqliteCode);
 class Connection {
 public:
     // Opens (creating when missing) the database file at path, waiting up to busyMs for locks.
+    // A file that exists but cannot be written (a read-only file system, no write permission)
+    // is opened read-only instead: reads work, and write transactions fail ERROR_ACCESS_DENIED.
     Connection(const std::string& path, int busyMs);
+    // Opens an existing file that nobody writes (a hive a package ships) for reading only: no
+    // locks, no journal files beside it, whoever runs, so its folder is never written.
+    struct Immutable {};
+    Connection(const std::string& path, Immutable);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return m_db; }
     const std::string& path() const { return m_path; }
+    bool readOnly() const { return m_readOnly; }
+    bool immutable() const { return m_immutable; }
 
     // Runs statements without parameters (schema, pragmas, transaction control).
     void exec(const char* sql);
@@ -49,6 +57,8 @@ public:
 private:
     sqlite3* m_db = nullptr;
     std::string m_path;
+    bool m_readOnly = false;
+    bool m_immutable = false;
 };
 
 class Statement {
@@ -77,7 +87,8 @@ private:
 };
 
 // BEGIN IMMEDIATE for a change (takes the write lock at once, so the busy time-out applies),
-// BEGIN DEFERRED for a consistent read. Rolls back in the destructor unless commit() ran.
+// BEGIN DEFERRED for a consistent read. Rolls back in the destructor unless commit() ran. A change
+// on a read-only connection is refused with ERROR_ACCESS_DENIED before anything is begun.
 class Transaction {
 public:
     enum class Kind { Read, Write };

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tidewire {
@@ -21,34 +20,17 @@ namespace {
 
 LockedFile::LockedFile(const QString& path, Mode mode) : m_path(path)
 {
-    const QByteArray name = path.toLocal8Bit();
-    // Not truncated on open: a file someone else holds locked keeps its contents. Non-blocking,
-    // so that a FIFO or a device in its place can't hold the open up; it is refused below.
+    // Not truncated on open: a file someone else holds locked keeps its contents. A FIFO, device
+    // or folder in its place is refused at once, never waited for.
     const int flags = mode == forReading ? O_RDONLY : O_WRONLY | O_CREAT;
-    m_fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (m_fd < 0 && errno == ENXIO)  // a FIFO without a reader, or a device without its unit
+    m_fd = openRegularFile(path.toLocal8Bit().toStdString(), flags);
+    if (!m_fd && (errno == EINVAL || errno == ENXIO))  // ENXIO: a FIFO without a reader
         throw FileException(FileException::notRegularFile, -1, path);
-    if (m_fd < 0)
+    if (!m_fd)
         fail(path, errno);
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        if (S_ISDIR(st.st_mode))
-            fail(path, EISDIR);
-        throw FileException(FileException::notRegularFile, -1, path);
-    }
-    // Reads and writes of a regular file never block; the flag only mattered for the open.
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || (mode == forWriting && ::ftruncate(m_fd, 0) != 0)) {
-        const int error = errno;
-        ::close(m_fd);
-        fail(path, error);
-    }
-}
-
-LockedFile::~LockedFile()
-{
-    ::close(m_fd);
+    if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0
+        || (mode == forWriting && ::ftruncate(m_fd.get(), 0) != 0))
+        fail(path, errno);
 }
 
 RecordArchive::RecordArchive(LockedFile& file, Direction direction)

@@ -153,7 +153,7 @@ TEST(Regsvr, FailsClearlyAndWritesNothing)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    EXPECT_EQ(subkeysOfClassesRoot(), "");
+    EXPECT_EQ(subkeysOfClassesRoot(), "HKEY_CLASSES_ROOT\n") << "an empty root";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Running the server program and its loopback clients.
+// Running the programs and the server's loopback clients.
 #include "tests/server/serverharness.h"
 
 #include "tests/support/support.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,13 +33,16 @@ using Clock = std::chrono::steady_clock;
 
 std::string makeFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-server-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-program-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     return pattern;
 }
 
-std::vector<std::string> childEnvironment(const std::string& dialogs, const std::string& fifo)
+// The test's environment without its own seam and platform settings, then the seams on, then
+// `extra`, each replacing any entry of the same name.
+std::vector<std::string> childEnvironment(const std::string& dialogs, const std::string& fifo,
+                                          const std::vector<std::string>& extra)
 {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
@@ -50,27 +54,65 @@ std::vector<std::string> childEnvironment(const std::string& dialogs, const std:
     env.push_back("TIDEWIRE_TEST_BOXES=1");
     env.push_back("TIDEWIRE_TEST_DIALOGS=" + dialogs);
     env.push_back("TIDEWIRE_TEST_COMMANDS=" + fifo);
+    for (const std::string& entry : extra) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env, [&](const std::string& text) { return text.rfind(name, 0) == 0; });
+        env.push_back(entry);
+    }
     return env;
+}
+
+std::string percentEncoded(const std::string& bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (std::isalnum(c)) {
+            text.push_back(static_cast<char>(c));
+        } else {
+            text += '%';
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+    }
+    return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
+ProgramProcess::ProgramProcess(const std::string& name, const std::vector<std::string>& arguments,
+                               const std::string& dialogs,
+                               const std::vector<std::pair<std::string, std::string>>& files,
+                               const std::vector<std::string>& environment)
     : m_folder(makeFolder()), m_fifo(m_folder + "/commands")
 {
-    const std::string program = m_folder + "/BKVT100Serv";
-    std::filesystem::copy_file(builtProgram("BKVT100Serv"), program);
+    const std::string program = m_folder + "/" + name;
+    std::filesystem::copy_file(builtProgram(name), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    if (!config.empty())
-        std::ofstream(configPath(), std::ios::binary) << config;
+    for (const auto& [file, bytes] : files)
+        std::ofstream(m_folder + "/" + file, std::ios::binary) << bytes;
     if (mkfifo(m_fifo.c_str(), 0600) != 0)
         throw std::runtime_error("mkfifo: " + std::string(std::strerror(errno)));
 
-    std::vector<std::string> env = childEnvironment(dialogs, m_fifo);
+    std::vector<std::string> env = childEnvironment(dialogs, m_fifo, environment);
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::vector<std::string> words {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     const std::string log = m_folder + "/output.txt";
     m_pid = fork();
     if (m_pid == 0) {
@@ -78,15 +120,14 @@ ServerProcess::ServerProcess(const std::string& dialogs, const std::string& conf
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         close_range(3, ~0u, 0);  // the test's ptys and sockets stay the test's
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (m_pid < 0)
         throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
 }
 
-ServerProcess::~ServerProcess()
+ProgramProcess::~ProgramProcess()
 {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
@@ -96,7 +137,7 @@ ServerProcess::~ServerProcess()
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-std::string ServerProcess::output() const
+std::string ProgramProcess::output() const
 {
     std::ifstream in(m_folder + "/output.txt", std::ios::binary);
     std::ostringstream text;
@@ -104,10 +145,10 @@ std::string ServerProcess::output() const
     return text.str();
 }
 
-bool ServerProcess::waitForOutput(const std::string& text, int timeoutMs) const
+bool ProgramProcess::waitForOutput(const std::string& text, int timeoutMs, std::size_t count) const
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (output().find(text) == std::string::npos) {
+    while (occurrences(output(), text) < count) {
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,21 +156,71 @@ bool ServerProcess::waitForOutput(const std::string& text, int timeoutMs) const
     return true;
 }
 
-void ServerProcess::command(unsigned id) const
+void ProgramProcess::sendLine(const std::string& text) const
 {
-    const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    // Until the program has opened its end, the FIFO has no reader (ENXIO).
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    int fd;
+    while ((fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (fd < 0)
         throw std::runtime_error("command FIFO: " + std::string(std::strerror(errno)));
-    const std::string line = std::to_string(id) + "\n";
+    const std::string line = text + "\n";
     const ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);
     if (written != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("command FIFO write failed");
 }
 
-int ServerProcess::stop(int signal, int timeoutMs)
+void ProgramProcess::command(unsigned id) const
+{
+    sendLine(std::to_string(id));
+}
+
+void ProgramProcess::type(const std::string& bytes) const
+{
+    sendLine("type:" + percentEncoded(bytes));
+}
+
+std::string ProgramProcess::screen(int timeoutMs)
+{
+    static const std::string kMark = "tidewire-screen: ";
+    sendLine("screen");
+    if (!waitForOutput(kMark, timeoutMs, ++m_screens))
+        return {};
+    // The answer is the m_screens-th dump: its line, with "\n" standing for the line breaks.
+    const std::string all = output();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < m_screens; ++i)
+        at = all.find(kMark, i == 0 ? 0 : at + kMark.size());
+    at += kMark.size();
+    const std::size_t end = all.find('\n', at);
+    std::string text = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (std::size_t pos = 0; (pos = text.find("\\n", pos)) != std::string::npos; ++pos)
+        text.replace(pos, 2, "\n");
+    return text;
+}
+
+bool ProgramProcess::waitForScreen(const std::string& text, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        if (screen(static_cast<int>(left)).find(text) != std::string::npos)
+            return true;
+    }
+}
+
+int ProgramProcess::stop(int signal, int timeoutMs)
 {
     kill(m_pid, signal);
+    return wait(timeoutMs);
+}
+
+int ProgramProcess::wait(int timeoutMs)
+{
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
@@ -141,6 +232,13 @@ int ServerProcess::stop(int signal, int timeoutMs)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
+    : ProgramProcess("BKVT100Serv", {}, dialogs,
+                     config.empty() ? std::vector<std::pair<std::string, std::string>> {}
+                                    : std::vector<std::pair<std::string, std::string>> {{"BKCCfg.dat", config}})
+{
 }
 
 Client::Client(bool retry, int timeoutMs, int receiveBuffer)

@@ -1,38 +1,68 @@
-// The real BKVT100Serv for end-to-end tests: a private copy of the program in a fresh folder (so its
-// BKCCfg.dat is the test's own), run offscreen with the test seams on, and loopback TCP clients.
+// The real programs for end-to-end tests (BKVT100Serv, BKVT100) as processes of their own, and
+// loopback TCP clients of the server.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tidewire::test {
 
-class ServerProcess {
+// A real program of the build run for end-to-end tests: a private copy in a fresh folder (so the
+// files it keeps beside itself are the test's own), offscreen unless the environment gives a
+// display in `environment`, with the test seams on: boxes printed and answered, dialogs answered
+// by a script, commands, typing and screen dumps through a FIFO.
+class ProgramProcess {
 public:
-    // Starts the program with the current TIDEWIRE_PREFIX. `dialogs` is the TIDEWIRE_TEST_DIALOGS
-    // script; `config`, when not empty, is written as BKCCfg.dat first.
-    explicit ServerProcess(const std::string& dialogs = "", const std::string& config = "");
-    ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
+    // Starts `program` (a name in the build's bin/) with the current TIDEWIRE_PREFIX. `dialogs` is
+    // the TIDEWIRE_TEST_DIALOGS script; `files` are written into the folder first (name, bytes);
+    // `environment` entries ("NAME=value") are added last and win.
+    ProgramProcess(const std::string& program, const std::vector<std::string>& arguments = {},
+                   const std::string& dialogs = "",
+                   const std::vector<std::pair<std::string, std::string>>& files = {},
+                   const std::vector<std::string>& environment = {});
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    std::string configPath() const { return m_folder + "/BKCCfg.dat"; }
+    const std::string& folder() const { return m_folder; }
     int pid() const { return m_pid; }
     // Everything the program printed so far (boxes, dialog answers, commands).
     std::string output() const;
-    // Waits until the output holds `text`; false at the time-out.
-    bool waitForOutput(const std::string& text, int timeoutMs = 20000) const;
+    // Waits until the output holds `text` (at least `count` times); false at the time-out.
+    bool waitForOutput(const std::string& text, int timeoutMs = 20000, std::size_t count = 1) const;
     // Routes command `id` in the program as if its menu item was chosen.
     void command(unsigned id) const;
+    // Types `bytes` into the program's focus widget, one key each (1-26 as Ctrl+letter).
+    void type(const std::string& bytes) const;
+    // The program's screen as text (its "screen" test seam); empty when it did not answer.
+    std::string screen(int timeoutMs = 20000);
+    // Waits until the screen holds `text`, asking again as each answer comes.
+    bool waitForScreen(const std::string& text, int timeoutMs = 20000);
     // Sends `signal` and waits for the exit; the exit status, or -1 when it did not end.
     int stop(int signal, int timeoutMs = 20000);
+    // Waits for the program to end by itself; the exit status, or -1 when it did not end.
+    int wait(int timeoutMs = 20000);
 
 private:
+    void sendLine(const std::string& line) const;
+
     std::string m_folder;
     std::string m_fifo;
     int m_pid = -1;
+    std::size_t m_screens = 0;  // screen dumps asked for so far
+};
+
+// The real BKVT100Serv.
+class ServerProcess : public ProgramProcess {
+public:
+    // `dialogs` is the TIDEWIRE_TEST_DIALOGS script; `config`, when not empty, is written as
+    // BKCCfg.dat first.
+    explicit ServerProcess(const std::string& dialogs = "", const std::string& config = "");
+
+    std::string configPath() const { return folder() + "/BKCCfg.dat"; }
 };
 
 // A loopback client of port 5023.

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tidewire::test {
@@ -42,17 +45,12 @@ Pty::Pty()
     RawPty pty;
     if (!openRawPty(pty))
         throw std::runtime_error("openpty: " + std::string(std::strerror(errno)));
-    m_master = pty.master;
-    m_slaveKeeper = pty.slaveKeeper;
+    m_master.reset(pty.master);
+    m_slaveKeeper.reset(pty.slaveKeeper);
     m_slavePath = pty.slavePath;
 }
 
-Pty::~Pty()
-{
-    hangUp();
-    if (m_slaveKeeper >= 0)
-        close(m_slaveKeeper);
-}
+Pty::~Pty() = default;
 
 void Pty::linkAs(const std::string& comName) const
 {
@@ -70,11 +68,11 @@ void Pty::deviceWrite(const std::string& data) const
 {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = write(m_master, data.data() + done, data.size() - done);
+        const ssize_t n = write(m_master.get(), data.data() + done, data.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p {m_master, POLLOUT, 0};
+            pollfd p {m_master.get(), POLLOUT, 0};
             poll(&p, 1, 100);
         } else {
             throw std::runtime_error("pty write: " + std::string(std::strerror(errno)));
@@ -91,11 +89,11 @@ std::string Pty::deviceRead(std::size_t count, int timeoutMs) const
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             break;
-        pollfd p {m_master, POLLIN, 0};
+        pollfd p {m_master.get(), POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0)
             continue;
         char buffer[4096];
-        const ssize_t n = read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
+        const ssize_t n = read(m_master.get(), buffer, std::min(sizeof buffer, count - got.size()));
         if (n > 0)
             got.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0 || (errno != EAGAIN && errno != EINTR))
@@ -106,10 +104,7 @@ std::string Pty::deviceRead(std::size_t count, int timeoutMs) const
 
 void Pty::hangUp()
 {
-    if (m_master >= 0) {
-        close(m_master);
-        m_master = -1;
-    }
+    m_master.reset();
 }
 
 static std::string buildDir()
@@ -120,5 +115,23 @@ static std::string buildDir()
 
 std::string builtProgram(const std::string& name) { return buildDir() + "/bin/" + name; }
 std::string builtLibrary(const std::string& name) { return buildDir() + "/lib/" + name; }
+
+bool returnsDespiteAFifoAt(const std::string& path, const std::function<void()>& call)
+{
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo " + path + ": " + std::strerror(errno));
+    auto running = std::async(std::launch::async, call);
+    if (running.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        running.get();
+        return true;
+    }
+    // Blocked in open() (no writer yet) or in read() (no data): a writer that comes and goes
+    // ends both, so the call can finish and the test can report the failure.
+    while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const FileDescriptor writer(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    }
+    running.get();
+    return false;
+}
 
 }  // namespace tidewire::test

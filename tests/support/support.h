@@ -2,6 +2,9 @@
 // as COM ports in it. Real parts only: the pty is the kernel's, the prefix a real folder.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
+#include <functional>
 #include <string>
 
 namespace tidewire::test {
@@ -33,7 +36,7 @@ public:
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    int deviceFd() const { return m_master; }
+    int deviceFd() const { return m_master.get(); }
     const std::string& slavePath() const { return m_slavePath; }
     void linkAs(const std::string& comName) const;
 
@@ -45,10 +48,16 @@ public:
     void hangUp();
 
 private:
-    int m_master = -1;
-    int m_slaveKeeper = -1;  // keeps the slave open so nothing is lost before the port opens
+    FileDescriptor m_master;
+    FileDescriptor m_slaveKeeper;  // keeps the slave open so nothing is lost before the port opens
     std::string m_slavePath;
 };
+
+// Makes a FIFO at `path`, then runs `call`, which is to treat it as the file it stands in for.
+// True when the call came back by itself; a call that blocks on the FIFO (waiting for a writer
+// or for data) is released after a generous bound by a writer that opens and closes it, and the
+// result is false.
+bool returnsDespiteAFifoAt(const std::string& path, const std::function<void()>& call);
 
 // Absolute path of a built program or library: TIDEWIRE_BUILD_DIR/bin/<name> or /lib/<name>.
 std::string builtProgram(const std::string& name);

@@ -14,6 +14,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tidewire-devsim: %s\n%s", error.c_str(), devsim::kUsage);
         return 2;
     }
+    if (options->help) {
+        std::fputs(devsim::kUsage, stdout);
+        return 0;
+    }
     if (!options->prefix.empty())
         setenv("TIDEWIRE_PREFIX", options->prefix.c_str(), 1);
     try {

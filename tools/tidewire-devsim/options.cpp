@@ -8,6 +8,7 @@ namespace devsim {
 
 const char* const kUsage =
     "usage: tidewire-devsim [--com COMn] [--prefix DIR]\n"
+    "       tidewire-devsim --help\n"
     "       tidewire-devsim --load [--pattern seq|file:PATH] [--rate BYTES_PER_S|max] [--bytes N]\n"
     "                       [--com COMn] [--prefix DIR]\n"
     "A simulated serial device on a pseudo-terminal, linked as COMn in the prefix.\n"
@@ -40,7 +41,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         auto value = [&]() -> std::string { return hasValue ? argv[++i] : std::string(); };
-        if (arg == "--load") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return o;
+        } else if (arg == "--load") {
             o.load = true;
         } else if (arg == "--com" || arg == "--prefix" || arg == "--pattern" || arg == "--rate"
                    || arg == "--bytes") {

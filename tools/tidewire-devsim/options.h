@@ -14,6 +14,7 @@ struct Options {
     std::string pattern = "seq";      // "seq" or "file:PATH"
     std::uint64_t rate = 0;           // bytes per second; 0 means as fast as the pty takes them
     std::uint64_t bytes = 0;          // 0 means until stopped
+    bool help = false;                // --help or -h: print the usage and do nothing else
 };
 
 // Parses argv; on bad input returns nothing and fills `error` with a line for the user.

@@ -35,17 +35,13 @@ PtyDevice::PtyDevice(const std::string& prefix, const std::string& com)
     tidewire::RawPty pty;
     if (!tidewire::openRawPty(pty))
         throw failure("openpty");
-    m_master = pty.master;
-    m_slaveKeeper = pty.slaveKeeper;
+    m_master.reset(pty.master);
+    m_slaveKeeper.reset(pty.slaveKeeper);
     m_slavePath = pty.slavePath;
 
     const std::string ports = prefix + "/ports";
-    if (!tidewire::makeFolders(ports)) {
-        const auto error = failure("cannot make " + ports);
-        close(m_master);
-        close(m_slaveKeeper);
-        throw error;
-    }
+    if (!tidewire::makeFolders(ports))
+        throw failure("cannot make " + ports);
     // A new link under a temporary name, renamed over the old one, so a reader never sees none.
     m_linkPath = ports + "/" + com;
     const std::string temporary = m_linkPath + ".devsim-" + std::to_string(getpid());
@@ -53,8 +49,6 @@ PtyDevice::PtyDevice(const std::string& prefix, const std::string& com)
     if (symlink(m_slavePath.c_str(), temporary.c_str()) != 0 || rename(temporary.c_str(), m_linkPath.c_str()) != 0) {
         const auto error = failure("cannot link " + m_linkPath + " to " + m_slavePath);
         unlink(temporary.c_str());
-        close(m_master);
-        close(m_slaveKeeper);
         throw error;
     }
 }
@@ -63,14 +57,12 @@ PtyDevice::~PtyDevice()
 {
     if (linkTarget(m_linkPath) == m_slavePath)
         unlink(m_linkPath.c_str());
-    close(m_master);
-    close(m_slaveKeeper);
 }
 
 int PtyDevice::pendingForPort() const
 {
     int waiting = 0;
-    return ioctl(m_slaveKeeper, FIONREAD, &waiting) == 0 ? waiting : 0;
+    return ioctl(m_slaveKeeper.get(), FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 }  // namespace devsim

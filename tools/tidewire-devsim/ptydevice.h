@@ -2,6 +2,8 @@
 // The slave stays open here, so what the device sends before a port is opened waits for it.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <string>
 
 namespace devsim {
@@ -15,15 +17,15 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    int fd() const { return m_master; }        // non-blocking device side
+    int fd() const { return m_master.get(); }  // non-blocking device side
     const std::string& slavePath() const { return m_slavePath; }
     const std::string& linkPath() const { return m_linkPath; }
     // Bytes written by the device that the port has not read yet.
     int pendingForPort() const;
 
 private:
-    int m_master = -1;
-    int m_slaveKeeper = -1;
+    tidewire::FileDescriptor m_master;
+    tidewire::FileDescriptor m_slaveKeeper;
     std::string m_slavePath;
     std::string m_linkPath;
 };

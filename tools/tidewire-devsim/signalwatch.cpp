@@ -29,17 +29,15 @@ SignalWatch::SignalWatch()
 {
     const sigset_t set = stopSignals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
-    m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (m_fd < 0)
+    m_fd.reset(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (!m_fd)
         throw std::runtime_error(std::string("signalfd: ") + std::strerror(errno));
 }
-
-SignalWatch::~SignalWatch() { close(m_fd); }
 
 bool SignalWatch::stopRequested() const
 {
     signalfd_siginfo info {};
-    return read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+    return read(m_fd.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info);
 }
 
 }  // namespace devsim

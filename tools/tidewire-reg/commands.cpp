@@ -26,10 +26,13 @@ bool confirm(const std::string& question)
     return strcasecmp(answer.c_str(), "y") == 0 || strcasecmp(answer.c_str(), "yes") == 0;
 }
 
-void requireConfirmation(const Options& options, const std::string& question)
+// `forceFlag` is the option that answers yes in advance for this command (/f, or export's /y).
+void requireConfirmation(const Options& options, const std::string& question,
+                         const char* forceFlag = "/f")
 {
     if (!options.force && !confirm(question))
-        throw ToolError("The operation was cancelled; /f does it without asking.");
+        throw ToolError(std::string("The operation was cancelled; ") + forceFlag
+                        + " does it without asking.");
 }
 
 RegKey openKey(const KeyName& key)
@@ -84,9 +87,15 @@ void runQuery(const KeyName& key, const Options& options, std::ostream& out)
         printValue(*value, out);
         return;
     }
-    for (const Value& value : allValues(opened.get(), key.display()))
+    const std::vector<Value> values = allValues(opened.get(), key.display());
+    const std::vector<std::string> subKeys = subKeyNames(opened.get(), key.display());
+    // A key with neither values nor subkeys still answers with its own name, so an empty key
+    // is told apart from a query that printed nothing.
+    if (values.empty() && subKeys.empty())
+        out << key.display() << '\n';
+    for (const Value& value : values)
         printValue(value, out);
-    for (const std::string& name : subKeyNames(opened.get(), key.display()))
+    for (const std::string& name : subKeys)
         out << key.display() << '\\' << name << '\n';
 }
 
@@ -176,7 +185,7 @@ void runExport(const KeyName& key, const std::string& file, const Options& optio
 {
     const RegKey opened = openKey(key);
     if (fileExists(file))
-        requireConfirmation(options, "File " + file + " exists, overwrite it");
+        requireConfirmation(options, "File " + file + " exists, overwrite it", "/y");
     ReplacementFile output(file);
     output.stream() << "REGEDIT4\r\n\r\n";
     exportKey(opened.get(), key.display(), output.stream());

@@ -62,7 +62,7 @@ std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv, 
 
 PtyChild::~PtyChild()
 {
-    ::close(m_master);
+    m_master.reset();  // the program sees its terminal hang up
     if (m_status) return;
     for (int i = 0; i < 100; ++i) {
         int status = 0;
@@ -77,7 +77,7 @@ PtyChild::~PtyChild()
 PtyChild::ReadResult PtyChild::read(std::string& out)
 {
     char buffer[65536];
-    const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+    const ssize_t n = ::read(m_master.get(), buffer, sizeof buffer);
     if (n > 0) {
         out.append(buffer, std::size_t(n));
         return ReadResult::Data;
@@ -89,7 +89,7 @@ PtyChild::ReadResult PtyChild::read(std::string& out)
 void PtyChild::write(std::string& bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
+        const ssize_t n = ::write(m_master.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return;
         if (n <= 0) {
@@ -105,7 +105,7 @@ void PtyChild::resize(int cols, int rows)
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);
     size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(m_master, TIOCSWINSZ, &size);
+    ioctl(m_master.get(), TIOCSWINSZ, &size);
 }
 
 std::optional<int> PtyChild::waitExit()

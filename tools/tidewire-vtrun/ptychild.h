@@ -3,6 +3,8 @@
 // if it does not go within a second).
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ public:
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
 
-    int fd() const { return m_master; }
+    int fd() const { return m_master.get(); }
 
     enum class ReadResult { Data, Nothing, Ended };
     // Appends what the program wrote to `out`; Ended once the program closed the terminal.
@@ -35,7 +37,7 @@ public:
 private:
     PtyChild(int master, pid_t pid) : m_master(master), m_pid(pid) {}
 
-    int m_master = -1;
+    FileDescriptor m_master;
     pid_t m_pid = -1;
     std::optional<int> m_status;
 };

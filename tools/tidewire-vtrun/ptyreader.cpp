@@ -22,13 +22,12 @@ PtyReader::~PtyReader()
     }
     m_roomFreed.notify_all();
     m_thread.join();
-    ::close(m_wakeFd);
 }
 
 std::string PtyReader::take(bool& ended)
 {
     std::uint64_t count = 0;
-    [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+    [[maybe_unused]] ssize_t n = ::read(m_wakeFd.get(), &count, sizeof count);
     std::string bytes;
     {
         std::lock_guard lock(m_mutex);
@@ -63,7 +62,7 @@ void PtyReader::run()
         }
         if (wasEmpty || result == PtyChild::ReadResult::Ended) {
             const std::uint64_t one = 1;
-            [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+            [[maybe_unused]] ssize_t n = ::write(m_wakeFd.get(), &one, sizeof one);
         }
         if (result == PtyChild::ReadResult::Ended) return;
     }

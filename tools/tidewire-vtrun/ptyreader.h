@@ -4,6 +4,7 @@
 // past kMaxQueued bytes the reader pauses until the GUI thread catches up.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
 #include "tools/tidewire-vtrun/ptychild.h"
 
 #include <condition_variable>
@@ -23,7 +24,7 @@ public:
     PtyReader& operator=(const PtyReader&) = delete;
 
     // An eventfd, readable while there is something to take.
-    int wakeFd() const { return m_wakeFd; }
+    int wakeFd() const { return m_wakeFd.get(); }
     // What came since the last call; `ended` once the program closed the terminal and all its
     // output has been taken. Clears the wake-up.
     std::string take(bool& ended);
@@ -32,7 +33,7 @@ private:
     void run();
 
     PtyChild& m_child;
-    int m_wakeFd = -1;
+    FileDescriptor m_wakeFd;
     std::mutex m_mutex;
     std::condition_variable m_roomFreed;
     std::string m_queue;

@@ -56,4 +56,18 @@ TEST(KeyDefinitionFile, SavedFileLoadsBackTheSame)
     EXPECT_TRUE(KeyMap::load(prefix.file("missing.def")).empty());
 }
 
+TEST(KeyDefinitionFile, AFifoOrAFolderNamedAsTheFileGivesAnEmptyMapAtOnce)
+{
+    tidewire::test::TempPrefix prefix;
+    KeyMap fromFifo;
+    int skipped = -1;
+    EXPECT_TRUE(tidewire::test::returnsDespiteAFifoAt(prefix.file("keys.fifo"), [&] {
+        fromFifo = KeyMap::load(prefix.file("keys.fifo"), &skipped);
+    }));
+    EXPECT_TRUE(fromFifo.empty());
+    EXPECT_EQ(skipped, 0);
+    EXPECT_TRUE(KeyMap::load(prefix.path()).empty());
+    EXPECT_TRUE(KeyMap::load("/dev/zero").empty());
+}
+
 }  // namespace

@@ -101,11 +101,11 @@ TEST(SettingsFile, EveryKeyLoadsWithoutRegardToCase)
                   "[Lab]\nTERMINAL=vt52\nwrap=off\nlocal_echo=on\nscroll=sync\ninverse_mode=on\n"
                   "bell=off\nnegotiate=all,no\nheight=30\nwidth=132\nbuffer=-500\n"
                   "forecolor=green\nbackcolor=0,0,128\nboldcolor=Brown\nfont=terminal\n"
-                  "fontsize=small\ncustom_font=Courier New,20,BOLD,italic,SYMBOL_CHARSET\n"
+                  "fontsize=small\ncustom_font=Liberation Mono,20,BOLD,italic,SYMBOL_CHARSET\n"
                   "control_characters=display_ctrls\nkeypad_mode=application\n"
                   "cursor_key_mode=APPLICATION\nbackspace=bs\nprint_mode=TRANSPARENT\neolchar=cr\n"
                   "answerback=^Ehello\nkb_type=lk250\nkeypad=ibm\nnl_mode=LOCK\nscroll_bars=OFF\n"
-                  "clipboard=off\nkeymap=/tmp/keys.def\nprinter=HP,winspool,/tmp/out.prn\n"
+                  "clipboard=off\nkeymap=/tmp/keys.def\nprinter=LinePrinter,raw,/tmp/out.prn\n"
                   "printer_font=Courier,12,BOLD,SYMBOL_CHARSET\n");
     VtConfig expected;
     expected.terminal = vt::Emulation::VT52;
@@ -123,7 +123,7 @@ TEST(SettingsFile, EveryKeyLoadsWithoutRegardToCase)
     expected.boldColor = {255, 255, 0};
     expected.font = FontFace::TERMINAL;
     expected.fontSize = FontSize::SMALL;
-    expected.customFont = FontSetting {"Courier New", 20, true, true, true};
+    expected.customFont = FontSetting {"Liberation Mono", 20, true, true, true};
     expected.displayControls = true;
     expected.keypadApplication = true;
     expected.cursorKeysApplication = true;
@@ -137,7 +137,7 @@ TEST(SettingsFile, EveryKeyLoadsWithoutRegardToCase)
     expected.scrollBars = false;
     expected.clipboard = false;
     expected.keymap = "/tmp/keys.def";
-    expected.printer = PrinterSetting {"HP", "winspool", "/tmp/out.prn"};
+    expected.printer = PrinterSetting {"LinePrinter", "raw", "/tmp/out.prn"};
     expected.printerFont = FontSetting {"Courier", 12, true, false, false};
     EXPECT_EQ(loadConfig("lab"), expected);
 }

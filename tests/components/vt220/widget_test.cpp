@@ -131,13 +131,3 @@ TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Test discovery runs this binary too, without the test's environment: never need a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

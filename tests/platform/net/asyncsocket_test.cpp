@@ -1,5 +1,6 @@
 // CAsyncSocket over real loopback connections: accept, connect, exchange, would-block and OnSend,
 // peer close and reset, listener port rules, and notifications that must not spin.
+#include "platform/base/filedescriptor.h"
 #include "platform/net/asyncsocket.h"
 
 #include <QCoreApplication>
@@ -90,32 +91,30 @@ struct Listener {
 
 // A blocking BSD socket as the far end, so a test controls exactly what the peer does.
 struct RawPeer {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ~RawPeer() { if (fd >= 0) ::close(fd); }
+    tidewire::FileDescriptor fd {::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     bool connectTo(UINT port) const
     {
         sockaddr_in a {};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        return ::connect(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
-    void send(const std::string& data) const { ASSERT_EQ(::send(fd, data.data(), data.size(), MSG_NOSIGNAL), ssize_t(data.size())); }
+    void send(const std::string& data) const { ASSERT_EQ(::send(fd.get(), data.data(), data.size(), MSG_NOSIGNAL), ssize_t(data.size())); }
     std::string drain() const
     {
         std::string got;
         char buffer[65536];
         ssize_t n;
-        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+        while ((n = ::recv(fd.get(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
             got.append(buffer, static_cast<std::size_t>(n));
         return got;
     }
     void reset()
     {
         const linger abort {1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        ::close(fd);
-        fd = -1;
+        setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        fd.reset();
     }
 };
 
@@ -166,7 +165,7 @@ TEST(AsyncSocket, FullBufferWouldBlockAndOnSendComesOnceWhenRoomReturns)
     ASSERT_TRUE(listener.created);
     RawPeer peer;
     const int small = 4096;
-    setsockopt(peer.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(peer.fd.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     ASSERT_TRUE(peer.connectTo(listener.port()));
     ASSERT_TRUE(pumpUntil([&] { return listener.accepted.size() == 1 && listener.accepted[0]->sends == 1; }));
     Recorder& server = *listener.accepted[0];
@@ -309,10 +308,11 @@ TEST(AsyncSocket, AnAcceptThatFailsForWantOfDescriptorsDoesNotSpinAndRecovers)
     exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
     ASSERT_TRUE(peer.connectTo(listener.port()));  // completes in the kernel's backlog
-    pumpFor(500);
+    const bool failed = pumpUntil([&] { return failures >= 1; });
+    pumpFor(500);  // a spinning accept would fail thousands of times meanwhile
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
-    EXPECT_GE(failures, 1);
+    EXPECT_TRUE(failed);
     EXPECT_EQ(lastCode, WSAEMFILE);
     EXPECT_LE(failures, 10) << "the failing accept was retried without rest";
     ASSERT_TRUE(pumpUntil([&] { return listener.accepted.size() == 2; }));
@@ -366,7 +366,7 @@ TEST(AsyncSocket, UrgentDataIsReportedAndReadWithMsgOob)
     Recorder& server = *listener.accepted[0];
     char urgentByte = 0;
     server.onUrgent = [&](Recorder& me, int) { me.Receive(&urgentByte, 1, MSG_OOB); };
-    ASSERT_EQ(::send(peer.fd, "!", 1, MSG_OOB | MSG_NOSIGNAL), 1);
+    ASSERT_EQ(::send(peer.fd.get(), "!", 1, MSG_OOB | MSG_NOSIGNAL), 1);
     ASSERT_TRUE(pumpUntil([&] { return urgentByte == '!'; }));
 }
 

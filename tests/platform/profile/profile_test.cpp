@@ -143,6 +143,23 @@ TEST(ProfileFunctions, AFileThatCannotBeReadIsNeitherReadNorOverwritten)
               (std::vector<std::string> {"vt220.ini", "vt220.ini.lock"}));
 }
 
+TEST(ProfileFunctions, AFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    TempPrefix prefix;
+    ASSERT_EQ(mkdir(prefix.file("windows").c_str(), 0700), 0);
+    const std::string path = prefix.file("windows/vt220.ini");
+    std::string value;
+    EXPECT_TRUE(tidewire::test::returnsDespiteAFifoAt(path, [&] { value = readString("s", "k", "fallback"); }));
+    EXPECT_EQ(value, "fallback");
+    tidewire::profile::FileError error;
+    EXPECT_FALSE(tidewire::profile::load(path, &error).has_value());
+    EXPECT_NE(error.message.find("vt220.ini (" + path + "): cannot open: not a regular file"), std::string::npos)
+        << error.message;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+}
+
 // Two processes write disjoint keys into one file at the same time; the lock and the atomic
 // replace keep every key of both.
 TEST(ProfileFunctions, TwoProcessesWritingAtOnceLoseNothing)

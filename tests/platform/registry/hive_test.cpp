@@ -1,6 +1,7 @@
 // The hive file: made with its prefix on first use, refused cleanly when it is not a database or
 // cannot be opened (and never overwritten), waited for while another connection holds it, and
 // shared by processes writing at once without losing a value.
+#include "tests/platform/registry/program.h"
 #include "tests/platform/registry/registrytest.h"
 
 #include <sqlite3.h>
@@ -139,25 +140,6 @@ TEST(HivePrefix, UnwritablePrefixIsACleanError)
     chmod(prefix.path().c_str(), 0700);
 }
 
-// A file descriptor that closes itself.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
 // Another process that opens the hive and runs lockSql in it, holding what that takes until this
 // object is destroyed. The caller must hold no hive connection when it forks (SQLite's rule).
 class LockingProcess {
@@ -167,11 +149,11 @@ public:
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             return;
-        Fd readyRead(ready[0]), readyWrite(ready[1]), releaseRead(release[0]);
-        m_release = std::make_unique<Fd>(release[1]);
+        FileDescriptor readyRead(ready[0]), readyWrite(ready[1]), releaseRead(release[0]);
+        m_release.reset(release[1]);
         m_pid = fork();
         if (m_pid == 0) {
-            m_release->reset();
+            m_release.reset();
             sqlite3* db = nullptr;
             const bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
                                 sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -200,7 +182,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    std::unique_ptr<Fd> m_release;
+    FileDescriptor m_release;
     bool m_locked = false;
 };
 
@@ -246,6 +228,76 @@ TEST_F(RegistryTest, HiveHeldExclusivelyByAnotherProcessFailsCleanlyForReadersTo
     RegKey opened;
     ASSERT_EQ(opened.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
     EXPECT_EQ(readValue(opened.get(), "before").data, "kept");
+}
+
+// Reads and every kind of write on a hive whose file system is read-only, in a child that sees the
+// prefix so; the number says which step went wrong.
+int readOnlyHiveSteps()
+{
+    RegKey key;
+    if (key.open(HKEY_LOCAL_MACHINE, "Software\\Test") != ERROR_SUCCESS)
+        return 1;
+    const ReadValue read = readValue(key.get(), "Name");
+    if (read.rc != ERROR_SUCCESS || read.data != bytes("hello", 6))
+        return 2;
+    if (setValue(key.get(), "Name", REG_SZ, "changed") != ERROR_ACCESS_DENIED)
+        return 3;
+    RegKey child;
+    if (child.create(key.get(), "Child") != ERROR_ACCESS_DENIED)
+        return 4;
+    if (RegDeleteValueA(key.get(), "Name") != ERROR_ACCESS_DENIED)
+        return 5;
+    if (setValue(HKEY_LOCAL_MACHINE, "Top", REG_SZ, "x") != ERROR_ACCESS_DENIED)
+        return 6;
+    if (RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software") != ERROR_ACCESS_DENIED)
+        return 7;
+    return readValue(key.get(), "Name").data == bytes("hello", 6) ? 0 : 8;
+}
+
+TEST(HiveFile, OnAReadOnlyFileSystemReadsWorkAndWritesAreDenied)
+{
+    TempPrefix prefix;
+    {
+        RegKey key;
+        ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+        ASSERT_EQ(setValue(key.get(), "Name", REG_SZ, bytes("hello", 6)), ERROR_SUCCESS);
+    }
+    const std::optional<int> failedStep = inReadOnlyFolder(prefix.path(), readOnlyHiveSteps);
+    if (!failedStep)
+        GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(*failedStep, 0);
+    RegKey key;
+    ASSERT_EQ(key.open(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+    EXPECT_EQ(readValue(key.get(), "Name").data, bytes("hello", 6));
+}
+
+TEST(HiveFile, WithoutWritePermissionReadsWorkAndWritesAreDenied)
+{
+    TempPrefix prefix;
+    {
+        RegKey key;
+        ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Test"), ERROR_SUCCESS);
+        ASSERT_EQ(setValue(key.get(), "Name", REG_SZ, bytes("hello", 6)), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(chmod(prefix.file("registry.db").c_str(), 0444), 0);
+    if (geteuid() != 0) {
+        EXPECT_EQ(readOnlyHiveSteps(), 0);
+        return;
+    }
+    // Root writes any file, so as root the steps run in a child as "nobody", who may write into
+    // the prefix (for SQLite's shared-memory file) but not the hive.
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chown(prefix.path().c_str(), nobody, nobody), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = setgid(nobody) == 0 && setuid(nobody) == 0;
+        _exit(dropped ? readOnlyHiveSteps() : 100);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(HiveFile, DatabaseOfSomethingElseIsRefusedAndLeftAlone)

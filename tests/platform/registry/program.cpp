@@ -7,8 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -91,6 +94,68 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readFile(folder.file("out"));
     result.err = readFile(folder.file("err"));
+    return result;
+}
+
+namespace {
+
+constexpr int kNoNamespace = 77;
+
+bool writeText(const char* path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
+// In the child: a mount namespace of its own (as root directly, otherwise inside a user
+// namespace that maps the caller to root), in which `folder` is bound read-only onto itself.
+bool mountReadOnly(const std::string& folder)
+{
+    if (geteuid() == 0) {
+        if (unshare(CLONE_NEWNS) != 0)
+            return false;
+    } else {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeText("/proc/self/setgroups", "deny")
+            || !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return false;
+    }
+    return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0
+        && mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+}  // namespace
+
+std::optional<int> inReadOnlyFolder(const std::string& folder, const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+        _exit(mountReadOnly(folder) ? body() : kNoNamespace);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        throw std::runtime_error("the read-only child did not exit");
+    if (WEXITSTATUS(status) == kNoNamespace)
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+std::optional<ProgramResult> runProgramWithReadOnlyFolder(const std::string& folder,
+                                                          const std::string& path,
+                                                          const std::vector<std::string>& args)
+{
+    const char* script = "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 77; exec \"$@\"";
+    std::vector<std::string> all {"-rm", "sh", "-c", script, folder, path};
+    all.insert(all.end(), args.begin(), args.end());
+    ProgramResult result = runProgram("/usr/bin/unshare", all);
+    if (result.exitCode == kNoNamespace || (result.exitCode == 1 && result.err.find("unshare:") == 0))
+        return std::nullopt;
     return result;
 }
 

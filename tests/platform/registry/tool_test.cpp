@@ -57,6 +57,23 @@ TEST_F(ToolTest, QueryPrintsOneLinePerValueThenEachSubkeyByFullPath)
               "HKEY_LOCAL_MACHINE\\Software\\Test\\Zeta\n");
 }
 
+TEST_F(ToolTest, QueryOfAnEmptyKeyPrintsTheKey)
+{
+    const ProgramResult empty = reg({"query", "HKLM\\Software\\Test"});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "HKEY_LOCAL_MACHINE\\Software\\Test\n");
+    const ProgramResult emptyRoot = reg({"query", "HKCR"});
+    EXPECT_EQ(emptyRoot.exitCode, 0) << emptyRoot.err;
+    EXPECT_EQ(emptyRoot.out, "HKEY_CLASSES_ROOT\n");
+
+    // With a subkey (and no values) the subkey's line is the answer, as for any other key.
+    RegKey child;
+    ASSERT_EQ(child.create(key.get(), "Child"), ERROR_SUCCESS);
+    const ProgramResult withChild = reg({"query", "HKLM\\Software\\Test"});
+    EXPECT_EQ(withChild.exitCode, 0) << withChild.err;
+    EXPECT_EQ(withChild.out, "HKEY_LOCAL_MACHINE\\Software\\Test\\Child\n");
+}
+
 struct QueryCase {
     const char* label;
     std::vector<std::string> args;
@@ -262,10 +279,32 @@ TEST_F(ToolTest, ExportWritesTheKeyTreeAsARegFile)
 
     // An existing file is replaced only with consent.
     std::ofstream(file, std::ios::binary) << "previous";
-    EXPECT_EQ(reg({"export", "HKLM\\Software\\Test", file}).exitCode, 1);
+    const ProgramResult refused = reg({"export", "HKLM\\Software\\Test", file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("cancelled; /y does it without asking"), std::string::npos) << refused.err;
     EXPECT_EQ(fileBytes(file), "previous");
     EXPECT_EQ(reg({"export", "HKLM\\Software\\Test", file, "/y"}).exitCode, 0);
     EXPECT_EQ(fileBytes(file).rfind("REGEDIT4\r\n", 0), 0u);
+}
+
+TEST(ToolHive, AHiveOnAReadOnlyFileSystemIsQueriedAndWritesAreDenied)
+{
+    TempPrefix prefix;
+    ASSERT_EQ(reg({"add", "HKLM\\Software\\Test", "/v", "Name", "/d", "hello", "/f"}).exitCode, 0);
+    const auto query = runProgramWithReadOnlyFolder(prefix.path(), builtProgram("tidewire-reg"),
+                                                    {"query", "HKLM\\Software\\Test"});
+    if (!query)
+        GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(query->exitCode, 0) << query->err;
+    EXPECT_EQ(query->out, "Name\tREG_SZ\thello\n");
+    const auto add = runProgramWithReadOnlyFolder(
+        prefix.path(), builtProgram("tidewire-reg"),
+        {"add", "HKLM\\Software\\Test", "/v", "Name", "/d", "changed", "/f"});
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->exitCode, 1);
+    EXPECT_NE(add->err.find("HKEY_LOCAL_MACHINE\\Software\\Test: Access is denied."), std::string::npos)
+        << add->err;
+    EXPECT_EQ(reg({"query", "HKLM\\Software\\Test"}).out, "Name\tREG_SZ\thello\n");
 }
 
 TEST(ToolHive, CorruptHiveIsReportedByFileAndLeftAlone)

@@ -43,8 +43,8 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
+        m_out.reset(out[0]);
+        m_err.reset(err[0]);
     }
     ~Devsim()
     {
@@ -52,13 +52,11 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        close(m_out);
-        close(m_err);
     }
 
     // The first stdout line (the announcement), or "" when none came.
-    std::string firstLine() const { return readUntil(m_out, "\n"); }
-    std::string errors() const { return readUntil(m_err, "\x04"); }
+    std::string firstLine() const { return readUntil(m_out.get(), "\n"); }
+    std::string errors() const { return readUntil(m_err.get(), "\x04"); }
 
     int waitExit()
     {
@@ -81,17 +79,16 @@ private:
     }
 
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
+    tidewire::FileDescriptor m_out;
+    tidewire::FileDescriptor m_err;
 };
 
 // The port side: the COM link opened as a program opens it.
 class Port {
 public:
     explicit Port(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
-    ~Port() { if (m_fd >= 0) close(m_fd); }
-    bool isOpen() const { return m_fd >= 0; }
-    void write(const std::string& bytes) const { ASSERT_EQ(::write(m_fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    bool isOpen() const { return m_fd.valid(); }
+    void write(const std::string& bytes) const { ASSERT_EQ(::write(m_fd.get(), bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     // Reads until `done` holds for what came, or 5 s pass.
     template <typename Done>
     std::string readUntil(Done done) const
@@ -99,11 +96,11 @@ public:
         std::string got;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done(got) && std::chrono::steady_clock::now() < deadline) {
-            pollfd p {m_fd, POLLIN, 0};
+            pollfd p {m_fd.get(), POLLIN, 0};
             if (poll(&p, 1, 100) <= 0)
                 continue;
             char buffer[65536];
-            const ssize_t n = read(m_fd, buffer, sizeof buffer);
+            const ssize_t n = read(m_fd.get(), buffer, sizeof buffer);
             if (n > 0)
                 got.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 || errno != EAGAIN)
@@ -113,7 +110,7 @@ public:
     }
 
 private:
-    int m_fd;
+    tidewire::FileDescriptor m_fd;
 };
 
 std::size_t count(const std::string& text, const std::string& part)
@@ -195,6 +192,18 @@ TEST(Devsim, InterruptRemovesTheLink)
     devsim.signal(SIGINT);
     EXPECT_EQ(devsim.waitExit(), 0);
     EXPECT_FALSE(std::filesystem::is_symlink(prefix.file("ports/COM1")));
+}
+
+TEST(Devsim, HelpPrintsTheUsageAndEndsWithoutALink)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        TempPrefix prefix;
+        Devsim devsim({"--com", "COM2", flag});
+        EXPECT_EQ(devsim.firstLine(), "usage: tidewire-devsim [--com COMn] [--prefix DIR]\n") << flag;
+        EXPECT_EQ(devsim.waitExit(), 0) << flag;
+        EXPECT_EQ(devsim.errors(), "") << flag;
+        EXPECT_FALSE(std::filesystem::exists(prefix.file("ports/COM2"))) << flag;
+    }
 }
 
 struct BadRun {

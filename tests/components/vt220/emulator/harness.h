@@ -1,5 +1,6 @@
 // The test harness: push bytes into a terminal, then compare its screen text, attributes,
-// cursor and the bytes it sent to the host and the printer with what a case expects. Every case
+// cursor, the bytes it sent to the host, and the errors and bells it raised with what a case
+// expects. Every case
 // runs twice, once written whole and once byte by byte, so no sequence depends on its split.
 #pragma once
 
@@ -52,6 +53,9 @@ struct Case {
     // bold '1', underline '2', blink '4', reverse '8', invisible '@', protected 'P'.
     std::optional<std::pair<int, std::string>> attrs = std::nullopt;
     Settings settings = smallScreen();
+    std::vector<std::string> errors = {};  // messages of the errors the terminal reports
+    int bells = 0;
+    bool printerWorks = true;
 };
 
 inline std::string attrText(const Screen& screen, int row) {
@@ -79,6 +83,7 @@ inline std::string visible(std::string_view bytes) {
 inline void checkCase(const Case& c, bool byteByByte) {
     SCOPED_TRACE(std::string(c.name) + (byteByByte ? " (byte by byte)" : " (whole)"));
     Recorder rec;
+    rec.printerWorks = c.printerWorks;
     Terminal term(c.settings, &rec);
     if (byteByByte) {
         for (char ch : c.input) term.write(&ch, 1);
@@ -95,6 +100,8 @@ inline void checkCase(const Case& c, bool byteByByte) {
         EXPECT_EQ(term.cursor().col, c.cursor->second) << "cursor column";
     }
     EXPECT_EQ(visible(rec.host), visible(c.host)) << "bytes to the host";
+    EXPECT_EQ(rec.errors, c.errors) << "errors reported";
+    EXPECT_EQ(rec.bells, c.bells) << "bells";
     if (c.attrs) {
         EXPECT_EQ(attrText(screen, c.attrs->first), c.attrs->second) << "attributes of row " << c.attrs->first;
     }

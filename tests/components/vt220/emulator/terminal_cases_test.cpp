@@ -243,5 +243,17 @@ TEST(TerminalCases, ParserRobustness) {
     });
 }
 
+TEST(TerminalCases, BellsAndErrors) {
+    checkCases({
+        {.name = "BEL rings once", .input = "a\x07" "b", .screen = {"ab"}, .bells = 1},
+        {.name = "each BEL rings", .input = "\x07\x07\x07", .screen = {}, .bells = 3},
+        {.name = "BEL ending an OSC does not ring", .input = "a\x1b]0;t\x07" "b", .screen = {"ab"}},
+        {.name = "BEL shown by CRM does not ring", .input = "x\x1b[3h\x07y", .screen = {"x␇y"}},
+        {.name = "printing the screen with no printer reports the loss", .input = "ok\x1b[i",
+         .screen = {"ok"}, .errors = {"The printer is not available; 12 bytes were not printed."},
+         .printerWorks = false},
+    });
+}
+
 }  // namespace
 }  // namespace tidewire::vt::test

@@ -1,0 +1,66 @@
+// CBKVT100View: the client's one view. It hosts the terminal control (child 61446, filling the
+// view: the client's screen and keyboard) and the hidden socket control (child 61447: the TCP
+// connection to the server on port 5023). It writes what the server sends into the terminal with
+// every 0x00 removed, sends what the terminal produces through the KeyGuard filter (with KeyGuard
+// on only 0x17 passes), shows a box for each socket error, and keeps "KeyGuard" and "Config Name".
+#pragma once
+
+#include "components/host/eventsink.h"
+#include "components/host/skt.h"
+#include "components/host/vt.h"
+#include "platform/framework/docview.h"
+
+#include <QString>
+#include <string>
+
+class CBKVT100View : public CView {
+public:
+    CBKVT100View();
+    ~CBKVT100View() override;
+
+    void OnInitialUpdate() override;
+
+    // Commands 32771 and 32772. ConnectTo connects to `address` without reading or storing the
+    // setting (the command line's HOST); OnFileConnect takes the stored "IP Address".
+    void OnFileConnect();
+    void ConnectTo(const std::string& address);
+    void OnFileDisconnect();
+
+    // The events of the two controls.
+    void OnSocketClose();
+    void OnSocketConnect();
+    void OnSocketError(SHORT code);
+    void OnSocketReceive();
+    void OnTerminalData(const std::string& text);
+
+    bool ReadSetting(BSTR valueName, std::string& text) const;
+
+    bool IsConnected() const { return m_connected != 0; }
+    int GetKeyGuard() const { return m_keyGuard; }
+    tidewire::host::CVt* GetTerminal() const { return m_pVt; }
+    tidewire::host::CSkt* GetSocket() const { return m_pSkt; }
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void bindCommands();
+    void bindEvents();
+    // Commands of the view besides connect and disconnect (viewcommands.cpp).
+    void OnServerInfo();
+    void OnColors();
+    void OnKeyGuard(int on);
+    void OnHelpContents();
+    void OnFilePrint(bool preview);
+    // Tells the frame's status bar the connection and KeyGuard state.
+    void showState();
+
+    tidewire::host::CSkt* m_pSkt = nullptr;  // owned
+    tidewire::host::CVt* m_pVt = nullptr;    // owned
+    int m_connected = 0;
+    int m_keyGuard = 1;
+    QString m_peer;  // the address text of the current connection, for the status bar
+    tidewire::host::CEventSinkMap m_sinks;
+};

@@ -1,0 +1,138 @@
+// The main frame's bars, menu and keys.
+#include "client/mainfrm.h"
+
+#include "client/clientstrings.h"
+#include "client/lockindicators.h"
+#include "client/programicon.h"
+#include "platform/framework/strings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+QAction* command(UINT id, const char* text, QObject* parent)
+{
+    return tidewire::commandAction(id, QString::fromUtf8(text), tidewire::loadString(id), parent);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CCmdTarget* application) : CFrameWnd(application)
+{
+    setWindowIcon(programIcon());
+}
+
+int CMainFrame::OnCreate()
+{
+    if (CFrameWnd::OnCreate() == -1)
+        return -1;
+    createMenu();
+    if (!createToolBar() || !createStatusBar())
+        return -1;
+    createAccelerators();
+    resize(800, 600);
+    return 0;
+}
+
+void CMainFrame::createMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(command(ID_FILE_CONNECT, "&Connect", file));
+    file->addAction(command(ID_FILE_DISCONNECT, "&Disconnect", file));
+    file->addSeparator();
+    file->addAction(command(ID_APP_EXIT, "E&xit", file));
+
+    QMenu* tcpip = menuBar()->addMenu(QStringLiteral("TCP-&IP"));
+    tcpip->addAction(command(ID_TCPIP_SERVERINFO, "&Server Info", tcpip));
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->addAction(command(ID_OPTIONS_COLORS, "&Colors...", options));
+
+    QMenu* keyGuard = menuBar()->addMenu(QStringLiteral("&KeyGuard"));
+    for (QAction* action : {command(ID_KEYGUARD_ON, "&On", keyGuard), command(ID_KEYGUARD_OFF, "O&ff", keyGuard)}) {
+        action->setCheckable(true);
+        keyGuard->addAction(action);
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(command(ID_HELP_CONTENTS, "&Contents", help));
+    help->addSeparator();
+    help->addAction(command(ID_APP_ABOUT, "&About Tidewire Client", help));
+
+    for (QMenu* menu : {file, tcpip, options, keyGuard, help})
+        addCommandMenu(menu);
+}
+
+bool CMainFrame::createToolBar()
+{
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_wndToolBar->setObjectName(QString::number(AFX_IDW_TOOLBAR));
+    m_wndToolBar->setIconSize(QSize(17, 15));
+    m_wndToolBar->setMovable(true);  // the gripper: it docks on any side
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (UINT id : {ID_FILE_CONNECT, ID_FILE_DISCONNECT, ID_TCPIP_SERVERINFO, ID_OPTIONS_COLORS}) {
+        QAction* action = tidewire::commandAction(id, tidewire::loadString(id).section(QLatin1Char('\n'), 1),
+                                                  tidewire::loadString(id), m_wndToolBar);
+        action->setIcon(toolbarButton(id));
+        m_wndToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    addCommandToolBar(m_wndToolBar);
+    return true;
+}
+
+bool CMainFrame::createStatusBar()
+{
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName(QString::number(AFX_IDW_STATUS_BAR));
+    setStatusBar(m_wndStatusBar);
+    // The message pane: fly-by prompts show over it, and it shows the connection state between.
+    m_state = new QLabel(tidewire::loadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
+    m_state->setObjectName(QStringLiteral("messagePane"));
+    m_wndStatusBar->addWidget(m_state, 1);
+    m_locks = new LockIndicators(m_wndStatusBar);
+    return true;
+}
+
+// Accelerators 128. The edit and pane keys have no handler here: the frame takes them, as the
+// original accelerator table did, and nothing happens.
+void CMainFrame::createAccelerators()
+{
+    const struct {
+        QKeyCombination key;
+        UINT id;
+    } keys[] {
+        {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},         {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+        {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},        {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
+        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},        {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},        {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
+        {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO}, {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},   {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
+        {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE}, {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    };
+    for (const auto& [key, id] : keys) {
+        QAction* action = tidewire::commandAction(id, QString(), QString(), this);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addCommandKey(action);
+    }
+}
+
+void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard)
+{
+    if (!m_state)
+        return;
+    const QString connection = connected ? QStringLiteral("Connected to ") + address : QStringLiteral("Disconnected");
+    const QString typing = keyGuard ? QStringLiteral("KeyGuard on: watching only")
+                                    : QStringLiteral("KeyGuard off: typing goes to the device");
+    m_state->setText(connection + QStringLiteral("  |  ") + typing);
+}
+
+QString CMainFrame::connectionStateText() const
+{
+    return m_state ? m_state->text() : QString();
+}

@@ -1,0 +1,40 @@
+// The client's settings: "IP Address", "KeyGuard" and "Config Name" under the key
+// "BKVT100Client", read and written only through the BKRegEdit component, which is created anew
+// for every single read or write and released at once.
+#pragma once
+
+#include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
+
+#include <stdexcept>
+#include <string>
+
+// The key and value names, automation strings made when the program loads.
+struct ClientSettingNames {
+    tidewire::com::BStr key {"BKVT100Client"};
+    tidewire::com::BStr ipAddress {"IP Address"};
+    tidewire::com::BStr keyGuard {"KeyGuard"};
+    tidewire::com::BStr configName {"Config Name"};
+};
+const ClientSettingNames& clientSettingNames();
+
+// A failed settings write: the failing result code, and its text as what().
+class ComError : public std::runtime_error {
+public:
+    explicit ComError(HRESULT code);
+    HRESULT Error() const { return m_code; }
+
+private:
+    HRESULT m_code;
+};
+
+// True with the value's text (a number as decimal digits); false when the component cannot be
+// created or the value cannot be read. Shows nothing.
+bool ReadSetting(BSTR valueName, std::string& text);
+
+// Store a string or 32-bit number value; a failure of the creation or of the call throws ComError.
+void WriteStringSetting(BSTR valueName, const std::string& value);
+void WriteDwordSetting(BSTR valueName, LONG value);
+
+// The box text of a failed write shown with its cause: "Error: Writing to registry, <text>".
+std::string registryWriteErrorText(const ComError& error);

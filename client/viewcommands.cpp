@@ -1,0 +1,64 @@
+// The view's commands besides connect and disconnect: server address dialog, terminal colours,
+// KeyGuard on and off, the help file, and printing (the view draws nothing: a blank page).
+#include "client/bkvt100view.h"
+
+#include "client/serverinfodlg.h"
+#include "platform/framework/messagebox.h"
+#include "platform/framework/strings.h"
+#include "platform/help/helploader.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+void CBKVT100View::OnServerInfo()
+{
+    CServerInfoDlg dialog(this);
+    dialog.exec();
+}
+
+void CBKVT100View::OnColors()
+{
+    if (!m_pVt)
+        return;
+    if (!m_pVt->ConfigureColor()) {
+        tidewire::messageBox(QStringLiteral("Error: Unable to configure terminal colors!"), MB_OK);
+        return;
+    }
+    if (!m_pVt->SaveConfig("BKVT100ConfigClient"))
+        tidewire::messageBox(QStringLiteral("Error: Unable to save terminal colors!"), MB_OK);
+}
+
+void CBKVT100View::OnKeyGuard(int on)
+{
+    m_keyGuard = on;
+    showState();
+}
+
+void CBKVT100View::OnHelpContents()
+{
+    // The help file lies beside the program; a program path without a folder shows no help.
+    const std::string program = tidewire::moduleFileName();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string path = program.substr(0, slash) + "/Tidewire Help.chm::/Introducing Tidewire.htm";
+    tidewire::help::HtmlHelpA(nullptr, path.c_str(), tidewire::help::HH_DISPLAY_TOPIC, 0);
+}
+
+void CBKVT100View::OnFilePrint(bool preview)
+{
+    QPrinter printer;
+    // Nothing is drawn: the terminal control paints the screen, the view's draw hook is empty.
+    auto printBlank = [](QPrinter* target) { QPainter painter(target); };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, printBlank);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printBlank(&printer);
+}

@@ -1,0 +1,102 @@
+// tidewire-ports: the COM ports of the prefix and the machine's serial devices.
+//   tidewire-ports [list]              COM1-COM9 with the device behind each, then the devices
+//   tidewire-ports devices             the machine's serial devices only
+//   tidewire-ports link COMn DEVICE    puts DEVICE behind COMn
+//   tidewire-ports unlink COMn         removes the link (COMn is /dev/ttyS<n-1> again)
+// Exit 0 on success, 1 on a failure (message on stderr), 2 on a usage error.
+#include "tools/tidewire-ports/comlinks.h"
+#include "tools/tidewire-ports/devices.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: tidewire-ports [list]\n"
+    "       tidewire-ports devices\n"
+    "       tidewire-ports link COMn DEVICE\n"
+    "       tidewire-ports unlink COMn\n";
+
+int usage(const std::string& error)
+{
+    if (!error.empty())
+        std::fprintf(stderr, "tidewire-ports: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+void listPorts()
+{
+    for (int com = 1; com <= 9; ++com) {
+        const ports::ComPort port = ports::comPort(com);
+        const ports::Probe state = ports::probe(port.device);
+        std::printf("COM%d\t%s%s", com, port.device.c_str(), port.linked ? "" : " (no link)");
+        if (port.linked || state != ports::Probe::Missing)
+            std::printf("\t%s", ports::probeText(state).c_str());
+        std::printf("\n");
+    }
+}
+
+void listDevices()
+{
+    int unopened = 0;
+    const std::vector<ports::Device> devices = ports::serialDevices(unopened);
+    bool permissionMissing = unopened > 0;
+    for (const ports::Device& device : devices) {
+        std::printf("%s", device.path.c_str());
+        if (!device.target.empty())
+            std::printf(" -> %s", device.target.c_str());
+        std::printf("\t%s\n", ports::probeText(device.state).c_str());
+        permissionMissing |= device.state == ports::Probe::NoPermission;
+    }
+    if (devices.empty())
+        std::printf("no serial devices found\n");
+    if (unopened > 0)
+        std::printf("%d ttyS device%s not opened: no permission\n", unopened, unopened == 1 ? "" : "s");
+    if (permissionMissing)
+        std::printf("hint: %s\n", ports::kDialoutHint);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string command = args.empty() ? "list" : args[0];
+    try {
+        if (command == "-h" || command == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (command == "list" && args.size() <= 1) {
+            listPorts();
+            std::printf("\n");
+            listDevices();
+            return 0;
+        }
+        if (command == "devices" && args.size() == 1) {
+            listDevices();
+            return 0;
+        }
+        if ((command == "link" && args.size() == 3) || (command == "unlink" && args.size() == 2)) {
+            const std::optional<int> com = ports::comNumber(args[1]);
+            if (!com)
+                return usage(args[1] + ": no COM port name (COM1, COM2, ...)");
+            if (command == "link") {
+                ports::link(*com, args[2]);
+                std::printf("COM%d -> %s\n", *com, ports::comPort(*com).device.c_str());
+            } else {
+                ports::unlink(*com);
+                std::printf("COM%d is /dev/ttyS%d again\n", *com, *com - 1);
+            }
+            return 0;
+        }
+        return usage(args.empty() ? "" : "bad arguments");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tidewire-ports: %s\n", e.what());
+        return 1;
+    }
+}
