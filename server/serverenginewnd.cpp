@@ -228,14 +228,16 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     const auto sliceEnd = passStart + kPassSlice;
     // A pass that fails (a hang-up) still closes the clients it overflowed: there may be no
     // other pass to do it, and their flush would run for ever.
-    const AtScopeEnd closing([this, passStart] {
+    DWORD passBytes = 0;
+    const AtScopeEnd closing([this, passStart, &passBytes] {
         closeDropped();
-        updateGatherWindow(std::chrono::steady_clock::now() - passStart);
+        updateGatherWindow(std::chrono::steady_clock::now() - passStart, passBytes);
     });
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         std::exception_ptr failure;
         const UINT got = readBurst(raw, waiting, failure);
+        passBytes += got;
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
         // The terminal control that shows the text joins the view with the terminal; until then
@@ -256,11 +258,12 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
 // of what the last pass took, so the sends take a bounded share of the processor however many
 // clients there are, and the wait grows only as far as one fan-out's own time. A quiet line's
 // byte still goes out at once, and with few clients nothing is gathered: there a send costs less
-// than the wait.
-void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration passTime)
+// than the wait. Nor is a streaming line's (a pass that read kGatherBytes or more): its chunks
+// already carry many bytes per send, and waiting would only slow it.
+void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration passTime, DWORD passBytes)
 {
     using std::chrono::microseconds;
-    const auto window = m_clients.size() < kGatherClients
+    const auto window = m_clients.size() < kGatherClients || passBytes >= kGatherBytes
         ? microseconds(0)
         : std::min(kGatherMost, std::chrono::duration_cast<microseconds>(passTime * kGatherFactor));
     m_gatherMicros.store(static_cast<unsigned>(window.count()), std::memory_order_relaxed);

@@ -79,7 +79,7 @@ private:
     void reportPortTrouble(const QString& text);
     void showStatus(const QString& text);
     void closeDropped();
-    void updateGatherWindow(std::chrono::steady_clock::duration passTime);
+    void updateGatherWindow(std::chrono::steady_clock::duration passTime, DWORD passBytes);
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
