@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
-#include "platform/framework/frames.h"  // the framework's standard command numbers
+#include "platform/framework/frames.h"  // the framework's standard command and indicator numbers
 
 constexpr UINT IDR_MAINFRAME = 128;  // menu, toolbar, accelerators, icon and the document string
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -18,20 +18,7 @@ constexpr UINT ID_KEYGUARD_ON = 32780;
 constexpr UINT ID_KEYGUARD_OFF = 32781;
 constexpr UINT ID_HELP_CONTENTS = 32793;
 
-// More of the framework's standard commands that the client's keys or handlers use.
-constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_NEXT_PANE = 57680;
-constexpr UINT ID_PREV_PANE = 57681;
-
 constexpr UINT ID_SEPARATOR = 0;  // the status bar's message pane
-constexpr UINT ID_INDICATOR_CAPS = 59137;
-constexpr UINT ID_INDICATOR_NUM = 59138;
-constexpr UINT ID_INDICATOR_SCRL = 59139;
 constexpr UINT AFX_IDW_TOOLBAR = 59392;
 constexpr UINT AFX_IDW_STATUS_BAR = 59393;
 

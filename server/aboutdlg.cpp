@@ -2,11 +2,10 @@
 #include "server/aboutdlg.h"
 
 #include "platform/framework/dialogunits.h"
+#include "server/serverimages.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -18,7 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     const QRect iconRect = fromDialogUnits(dialogFont, 11, 17, 20, 20);
     icon->setGeometry(iconRect);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(iconRect.size()));
+    icon->setPixmap(programIcon().pixmap(iconRect.size()));
 
     auto* text = new QLabel(QStringLiteral("Tidewire Server Version 1.0, Build 5"), this);
     text->setGeometry(fromDialogUnits(dialogFont, 40, 10, 188, 8));

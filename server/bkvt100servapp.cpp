@@ -1,6 +1,7 @@
 // Server start-up: document template, application name, main frame, first document.
 #include "server/bkvt100servapp.h"
 
+#include "platform/com/runtime.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "server/aboutdlg.h"
@@ -8,11 +9,22 @@
 #include "server/bkvt100servview.h"
 #include "server/childfrm.h"
 #include "server/mainfrm.h"
+#include "server/serverimages.h"
+
+#include <QApplication>
 #include "server/serverstrings.h"
 
 CBKVT100ServApp::CBKVT100ServApp()
 {
     bindCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    bindCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+}
+
+CBKVT100ServApp::~CBKVT100ServApp()
+{
+    destroyMainFrame();
+    if (m_comInitialized)
+        CoUninitialize();
 }
 
 void CBKVT100ServApp::OnAppAbout()
@@ -23,6 +35,10 @@ void CBKVT100ServApp::OnAppAbout()
 
 bool CBKVT100ServApp::InitInstance()
 {
+    // Hosting the terminal control needs the object runtime on this thread.
+    if (FAILED(CoInitialize(nullptr)))
+        return false;
+    m_comInitialized = true;
     // The framework keeps its recent-file list there; the program itself stores nothing.
     SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
@@ -33,11 +49,15 @@ bool CBKVT100ServApp::InitInstance()
     auto frame = std::make_unique<CMainFrame>(this);
     if (!frame->LoadFrame())
         return false;
+    QApplication::setWindowIcon(programIcon());
     setMainFrame(std::move(frame));
     mainFrame()->show();
     // No command-line arguments: a new "Server" document, whose view starts the engine.
     OnFileNew();
-    if (!mainFrame()->MDIGetActive())
+    if (!mainFrame()->MDIGetActive()) {
+        // The view could not be made: most often the terminal control is not registered.
+        tidewire::messageBox(QStringLiteral("Failed to create empty document."), MB_OK | MB_ICONERROR);
         return false;
+    }
     return true;
 }

@@ -7,8 +7,13 @@
 class CBKVT100ServApp : public CWinApp {
 public:
     CBKVT100ServApp();
+    // The frame goes first: its views release their terminal controls before COM ends.
+    ~CBKVT100ServApp() override;
     bool InitInstance() override;
 
     // Command 57664: the About box, modally.
     void OnAppAbout();
+
+private:
+    bool m_comInitialized = false;
 };

@@ -1,38 +1,68 @@
-// The server view: engine window creation, start, the start byte and the port command.
+// The server view: its three children, the terminal's start and the operator's commands.
 #include "server/bkvt100servview.h"
 
+#include "components/host/vtcontract.h"
+#include "platform/framework/guard.h"
+#include "platform/framework/messagebox.h"
+#include "platform/framework/strings.h"
+#include "platform/help/helploader.h"
+#include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
 
-#include <QVBoxLayout>
+#include <QResizeEvent>
 #include <new>
+
+namespace {
+constexpr const char* kTerminalConfig = "BKVT100Config";
+constexpr SHORT kTerminalFont = 7;  // DEC medium
+}
 
 CBKVT100ServView::CBKVT100ServView()
 {
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
     bindUpdateCommand(ID_PORT_CONFIGURATION, [](CCmdUI&) {});  // stays enabled
+    bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
+    bindCommand(ID_COLORS, [this] { OnColors(); });
+    bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+    bindPrintCommands();
+    m_eventSinks.addStringRef(IDC_VT220_CONTROL, tidewire::host::kEventOnData,
+                              [this](const std::string& text) { OnTerminalData(text); });
 }
 
+// The engine first: its destruction closes the clients; the windows are already gone.
 CBKVT100ServView::~CBKVT100ServView()
 {
     m_pEngine.reset();
+    m_pTerminal.reset();
+    m_pConnectionList.reset();
 }
 
 int CBKVT100ServView::OnCreate()
 {
     if (CView::OnCreate() == -1)
         return -1;
-    m_terminalArea = new QWidget(this);
-    m_terminalArea->setObjectName(QStringLiteral("terminalArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_terminalArea);
+    m_pTerminal.reset(new (std::nothrow) tidewire::host::CVt);
+    if (!m_pTerminal
+        || !m_pTerminal->Create("Brackenford VT100 Client", WS_CHILD | WS_VISIBLE, ControlRect {0, 0, 100, 100},
+                                this, IDC_VT220_CONTROL, &m_eventSinks))
+        return -1;
+    m_pTerminal->SetShowHelp(false);
 
-    m_pEngine.reset(new (std::nothrow) CServerEngineWnd(this, nullptr));
+    m_pEngine.reset(new (std::nothrow) CServerEngineWnd(this, m_pTerminal.get()));
     if (!m_pEngine
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
+    m_pEngine->setPortRetryHandler([this](bool retrying) { showPortRetry(retrying); });
+
+    m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
+    if (!m_pConnectionList)
+        return -1;
+    m_pConnectionList->SetClientList(&m_pEngine->GetClientList(), &m_pEngine->GetDroppedClients());
+    if (!m_pConnectionList->Create(this))
+        return -1;
+    m_pConnectionList->hide();
     return 0;
 }
 
@@ -43,18 +73,40 @@ void CBKVT100ServView::OnInitialUpdate()
         m_pEngine->Start();
 }
 
+void CBKVT100ServView::resizeEvent(QResizeEvent* event)
+{
+    CView::resizeEvent(event);
+    if (m_pTerminal)
+        m_pTerminal->setGeometry(0, 0, event->size().width(), event->size().height());
+}
+
 LRESULT CBKVT100ServView::OnServerStarted(WPARAM, LPARAM)
 {
-    // The terminal's configuration and font are loaded here once the terminal control is hosted.
-    OnTerminalData(QByteArray(1, '\x17'));
+    if (!m_pTerminal)
+        return -1;
+    m_pTerminal->Initialize(kTerminalConfig);
+    m_pTerminal->VtFont(kTerminalFont);
+    OnTerminalData(std::string(1, '\x17'));
     return 0;
 }
 
-void CBKVT100ServView::OnTerminalData(const QByteArray& text)
+void CBKVT100ServView::OnTerminalData(const std::string& text)
 {
-    if (!m_pEngine || !m_pEngine->GetPortFile())
+    // A closed port has no descriptor to write to: the text is dropped, as nothing could take it.
+    CSerialPortFile* port = m_pEngine ? m_pEngine->GetPortFile() : nullptr;
+    if (!port || !port->IsOpen() || text.empty())
         return;
-    m_pEngine->GetPortFile()->Write(text.constData(), static_cast<UINT>(text.size()));
+    // The control's event carries no error back, so a failed write is reported here.
+    tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
+}
+
+// The frame's idle text says the port is being looked for, so the operator knows why the
+// terminal is quiet.
+void CBKVT100ServView::showPortRetry(bool retrying)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
+        frame->statusBarPanes()->setIdleMessage(retrying ? QStringLiteral("Port closed: retrying")
+                                                         : tidewire::loadString(AFX_IDS_IDLEMESSAGE));
 }
 
 void CBKVT100ServView::OnPortConfiguration()
@@ -63,9 +115,40 @@ void CBKVT100ServView::OnPortConfiguration()
         m_pEngine->ConfigurePort();
 }
 
+void CBKVT100ServView::OnConnections()
+{
+    if (m_pConnectionList)
+        m_pConnectionList->show();
+}
+
+void CBKVT100ServView::OnColors()
+{
+    if (m_pTerminal && !m_pTerminal->ConfigureColor())
+        tidewire::messageBox(QStringLiteral("Unable to configure terminal colors!"), MB_OK);
+}
+
+void CBKVT100ServView::OnHelpContents()
+{
+    // The help file lies beside the program; a program path without a folder shows no help. The
+    // whole path is used: cut short it would name another folder.
+    const std::string program = tidewire::moduleFileName();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string topic = program.substr(0, slash) + "/Tidewire Help.chm::/Introducing Tidewire.htm";
+    tidewire::help::HtmlHelpA(nullptr, topic.c_str(), tidewire::help::HH_DISPLAY_TOPIC, 0);
+}
+
 void CBKVT100ServView::OnDestroy()
 {
+    if (m_pTerminal) {
+        if (!m_pTerminal->SaveConfig(kTerminalConfig))
+            tidewire::messageBox(QStringLiteral("Unable to save terminal settings"), MB_OK);
+        m_pTerminal->Destroy();
+    }
     if (m_pEngine)
         m_pEngine->DestroyWindow();
+    if (m_pConnectionList)
+        m_pConnectionList->DestroyWindow();
     CView::OnDestroy();
 }

@@ -1,13 +1,18 @@
-// CBKVT100ServView: the server document's view. It creates the hidden engine window (child 61447)
-// and the area where the terminal control goes, starts the engine after its first update, and
-// forwards the port configuration command to the engine.
+// CBKVT100ServView: the server document's view, and the device's terminal on the server. It
+// hosts the VT220 terminal control (child 61446) over its whole area, creates the hidden engine
+// window (child 61447) and the hidden connection list, starts the engine after its first update,
+// loads the terminal at every start, writes what the operator types to the serial port, and
+// handles the port, connection list, colour and help commands.
 #pragma once
 
+#include "components/host/eventsink.h"
+#include "components/host/vt.h"
 #include "platform/framework/docview.h"
+#include "server/connectionlistdlg.h"
 #include "server/serverenginewnd.h"
 
-#include <QByteArray>
 #include <memory>
+#include <string>
 
 class CBKVT100ServView : public CView {
 public:
@@ -16,20 +21,31 @@ public:
 
     void OnInitialUpdate() override;
     CServerEngineWnd* GetEngine() const { return m_pEngine.get(); }
+    tidewire::host::CVt* GetTerminal() const { return m_pTerminal.get(); }
+    CConnectionListDlg* GetConnectionList() const { return m_pConnectionList.get(); }
 
-    // "Brackenford server started": the start byte 0x17 goes to the port.
+    // "Brackenford server started": the terminal is loaded with "BKVT100Config" and font 7, and
+    // the start byte 0x17 goes to the port. -1 without a terminal.
     LRESULT OnServerStarted(WPARAM, LPARAM);
-    // Text the terminal sends towards its host: written to the serial port, dropped while there
-    // is no port file.
-    void OnTerminalData(const QByteArray& text);
+    // Text the terminal sends towards its host (8-bit): written to the serial port; dropped while
+    // the port is closed.
+    void OnTerminalData(const std::string& text);
+
+    void OnPortConfiguration();
+    void OnConnections();
+    void OnColors();
+    void OnHelpContents();
 
 protected:
     int OnCreate() override;
     void OnDestroy() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnPortConfiguration();
+    void showPortRetry(bool retrying);
 
+    tidewire::host::CEventSinkMap m_eventSinks;
     std::unique_ptr<CServerEngineWnd> m_pEngine;
-    QWidget* m_terminalArea = nullptr;  // a Qt child: where the terminal control is shown
+    std::unique_ptr<tidewire::host::CVt> m_pTerminal;
+    std::unique_ptr<CConnectionListDlg> m_pConnectionList;
 };

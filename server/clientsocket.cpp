@@ -22,6 +22,25 @@ BOOL CClientSocket::AllocateBuffers()
         && m_pSendBuffer->Allocate();
 }
 
+QString closeReasonText(CloseReason reason)
+{
+    switch (reason) {
+    case CloseReason::Closed: return QStringLiteral("closed");
+    case CloseReason::Reset: return QStringLiteral("reset");
+    case CloseReason::StoppedReading: return QStringLiteral("stopped reading");
+    case CloseReason::FloodedPort: return QStringLiteral("flooded the port");
+    }
+    return {};
+}
+
+int CClientSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
+{
+    const int sent = CAsyncSocket::Send(lpBuf, nBufLen, nFlags);
+    if (sent > 0)
+        m_bytesSent += static_cast<std::uint64_t>(sent);
+    return sent;
+}
+
 void CClientSocket::OnReceive(int nErrorCode)
 {
     if (!m_pReceiveBuffer)
@@ -31,6 +50,7 @@ void CClientSocket::OnReceive(int nErrorCode)
         BYTE* block = nullptr;
         DWORD length = 0;
         if (!m_pReceiveBuffer->GetWriteBlock(block, length)) {
+            m_closeReason = CloseReason::FloodedPort;
             SendMessage(m_pOwner, serverMessages().clientClose, 0, self);
             return;  // this object is gone
         }
@@ -40,6 +60,7 @@ void CClientSocket::OnReceive(int nErrorCode)
             break;
         }
         if (!m_pReceiveBuffer->CommitWrite(block, static_cast<DWORD>(received))) {
+            m_closeReason = CloseReason::FloodedPort;
             SendMessage(m_pOwner, serverMessages().clientClose, 0, self);
             return;  // this object is gone
         }
@@ -50,5 +71,6 @@ void CClientSocket::OnReceive(int nErrorCode)
 void CClientSocket::OnClose(int nErrorCode)
 {
     CAsyncSocket::OnClose(nErrorCode);
+    m_closeReason = nErrorCode == 0 ? CloseReason::Closed : CloseReason::Reset;
     SendMessage(m_pOwner, serverMessages().clientClose, 0, reinterpret_cast<LPARAM>(this));
 }

@@ -5,10 +5,20 @@
 #include "platform/net/asyncsocket.h"
 #include "server/ringbuffer.h"
 
+#include <QString>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 class CServerEngineWnd;
+
+// The calendar time in whole seconds; std::time unless a test sets its own.
+using WallClock = std::function<std::time_t()>;
+
+// Why a client left, as the connection list shows it.
+enum class CloseReason { Closed, Reset, StoppedReading, FloodedPort };
+QString closeReasonText(CloseReason reason);
 
 class CClientSocket : public CAsyncSocket {
 public:
@@ -20,10 +30,16 @@ public:
     CRingBuffer* GetReceiveBuffer() const { return m_pReceiveBuffer.get(); }
     CRingBuffer* GetSendBuffer() const { return m_pSendBuffer.get(); }
 
+    // Counts what the connection took, for the connection list.
+    int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
     void OnReceive(int nErrorCode) override;
     void OnClose(int nErrorCode) override;
 
     std::time_t m_connectionTime = 0;  // whole seconds, set at accept
+    QString m_peerAddress;             // read once at accept: a reset connection has no peer left
+    UINT m_peerPort = 0;
+    std::uint64_t m_bytesSent = 0;
+    CloseReason m_closeReason = CloseReason::Closed;  // set before the close request is sent
 
 private:
     CServerEngineWnd* m_pOwner;  // not owned

@@ -6,6 +6,7 @@
 #include "server/serverstrings.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,11 @@ int main(int argc, char** argv)
     serverMessages();  // registered when the program loads, before the application object runs
 
     QApplication qtApp(argc, argv);
+    // Qt paints large areas (the terminal) on its global thread pool. One thread, kept for the
+    // whole run: a thread started later, while thousands of clients hold the program at its
+    // open-file limit, finds no descriptor for its wake-up pipe and takes the program down.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     addServerStrings();
     CBKVT100ServApp app;
     // A logout or a service manager's stop closes the main frame as the exit command does.

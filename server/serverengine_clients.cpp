@@ -17,7 +17,8 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
         return -1;  // the client object goes, closing any connection it got
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
-    client->m_connectionTime = std::time(nullptr);
+    client->GetPeerName(client->m_peerAddress, client->m_peerPort);
+    client->m_connectionTime = m_clock();
     m_clients.push_back(std::move(client));
     return 0;
 }
@@ -59,8 +60,20 @@ void CServerEngineWnd::CloseClient(CClientSocket* client)
                                     [client](const auto& entry) { return entry.get() == client; });
     if (found == m_clients.end())
         return;
+    rememberDropped(**found);
     (*found)->Close();
     m_clients.erase(found);
+}
+
+void CServerEngineWnd::rememberDropped(const CClientSocket& client)
+{
+    const std::time_t now = m_clock();
+    while (!m_dropped.empty()
+           && (now - m_dropped.front().dropped >= kDroppedKeptSeconds || m_dropped.size() >= kDroppedKeptMax))
+        m_dropped.pop_front();
+    const CRingBuffer* queue = client.GetSendBuffer();
+    m_dropped.push_back({client.m_peerAddress, client.m_peerPort, client.m_bytesSent,
+                         queue ? queue->count() : 0, now, client.m_closeReason});
 }
 
 bool CServerEngineWnd::isDropped(const CClientSocket* client) const
@@ -148,7 +161,9 @@ void CServerEngineWnd::FlushClients()
 
 void CServerEngineWnd::closeDropped()
 {
-    for (CClientSocket* client : m_dropList)
+    for (CClientSocket* client : m_dropList) {
+        client->m_closeReason = CloseReason::StoppedReading;
         CloseClient(client);
+    }
     m_dropList.clear();
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <poll.h>
 
 namespace {
 
@@ -62,9 +63,18 @@ DWORD stripNul(const BYTE* raw, DWORD n, BYTE* out, const BYTE*& text)
     return static_cast<DWORD>(next - out);
 }
 
+// True when the port's line has hung up: the kernel reports that on the descriptor whatever
+// events are asked for, and it lasts until the port is closed.
+bool hungUp(const CSerialPortFile& port)
+{
+    pollfd watch {port.pollHandle(), 0, 0};
+    return watch.fd >= 0 && ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 }  // namespace
 
-CServerEngineWnd::CServerEngineWnd(CWnd* view, CWnd* terminal) : m_pTerminal(terminal), m_pView(view)
+CServerEngineWnd::CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal)
+    : m_pTerminal(terminal), m_pView(view)
 {
     m_dropList.reserve(10);
     bindMessage(serverMessages().serialData, this, &CServerEngineWnd::OnSerialData);
@@ -115,7 +125,38 @@ void CServerEngineWnd::OnTimer(UINT_PTR id)
 {
     if (id == kFlushTimer)
         FlushClients();
+    else if (id == kPortWatchTimer)
+        watchPort();
     CWnd::OnTimer(id);
+}
+
+// A device that goes away (a USB adapter unplugged, the far side of a pty closed) leaves the port
+// hung up for good; the reader has reported it once. The engine then stops and, every tick, tries
+// the same port with the same settings without asking anyone; once it opens, the ordinary Start
+// runs (the terminal loaded, 0x17 sent), and the clients, who stayed connected, carry on.
+void CServerEngineWnd::watchPort()
+{
+    if (m_bRetrying) {
+        COXSerialCommException ignored;
+        if (!m_pPortFile->Open(*m_pPortConfig, &ignored) || hungUp(*m_pPortFile))
+            return;
+        m_pPortFile->Close();
+        if (Start())
+            setRetrying(false);
+        return;
+    }
+    if (m_bStarted && hungUp(*m_pPortFile)) {
+        Stop();
+        setRetrying(true);
+        SetTimer(kPortWatchTimer, kPortWatchPeriodMs);  // Stop ended the watch; the search goes on
+    }
+}
+
+void CServerEngineWnd::setRetrying(bool retrying)
+{
+    m_bRetrying = retrying;
+    if (m_onRetry)
+        m_onRetry(retrying);
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
@@ -183,6 +224,7 @@ BOOL CServerEngineWnd::Start()
         return FALSE;
     }
     m_bStarted = true;
+    SetTimer(kPortWatchTimer, kPortWatchPeriodMs);
     return TRUE;
 }
 
@@ -197,6 +239,7 @@ BOOL CServerEngineWnd::Stop()
     }
     m_pListeningSocket.reset();
     m_bStarted = false;
+    KillTimer(kPortWatchTimer);
     return TRUE;
 }
 
@@ -209,6 +252,8 @@ void CServerEngineWnd::ConfigurePort()
         return;
     WaitCursor wait;
     Stop();
+    if (m_bRetrying)
+        setRetrying(false);  // the operator's choice replaces the search for the lost device
     Start();
 }
 
@@ -240,8 +285,8 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         passBytes += got;
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
-        // The terminal control that shows the text joins the view with the terminal; until then
-        // the chunk goes to the clients only.
+        if (m_pTerminal)
+            writeToTerminal(text, length);
         DeliverChunk(text, length);
         if (failure)
             std::rethrow_exception(failure);  // after the bytes already read have gone out
@@ -267,6 +312,14 @@ void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration pa
         ? microseconds(0)
         : std::min(kGatherMost, std::chrono::duration_cast<microseconds>(passTime * kGatherFactor));
     m_gatherMicros.store(static_cast<unsigned>(window.count()), std::memory_order_relaxed);
+}
+
+// The control takes the chunk as a zero-terminated text; the copy's storage is kept, so a pass
+// allocates nothing once the first full chunk has been written.
+void CServerEngineWnd::writeToTerminal(const BYTE* text, DWORD length)
+{
+    m_terminalText.assign(reinterpret_cast<const char*>(text), length);
+    m_pTerminal->SetWriteData(m_terminalText.c_str());
 }
 
 // Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more

@@ -5,6 +5,7 @@
 // over with the synchronous message "Brackenford Serial port received data".
 #pragma once
 
+#include "components/host/vt.h"
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
 #include "server/listeningsocket.h"
@@ -15,11 +16,23 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 #include <vector>
+
+// A client that has left, kept a while so the connection list can say why it went.
+struct DroppedClient {
+    QString address;
+    UINT port = 0;
+    std::uint64_t sent = 0;
+    DWORD queued = 0;  // discarded with the client
+    std::time_t dropped = 0;
+    CloseReason reason = CloseReason::Closed;
+};
 
 class CServerEngineWnd : public CWnd {
 public:
@@ -28,6 +41,8 @@ public:
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
     static constexpr int kReaderStopMs = 2000;
+    static constexpr UINT_PTR kPortWatchTimer = 1;
+    static constexpr UINT kPortWatchPeriodMs = 2000;  // a lost device is looked for this often
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
     // With that many clients a busy line's arrivals are gathered for kGatherFactor times as long
@@ -35,16 +50,22 @@ public:
     // kGatherMost (what a byte may wait for its fan-out).
     static constexpr unsigned kGatherFactor = 4;
     static constexpr std::chrono::microseconds kGatherMost {10000};
+    static constexpr std::time_t kDroppedKeptSeconds = 10;
+    static constexpr std::size_t kDroppedKeptMax = 1000;
 
     // `view` receives "Brackenford server started"; `terminal` receives the serial text (both
     // may be null, neither owned).
-    CServerEngineWnd(CWnd* view, CWnd* terminal);
+    CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal);
     ~CServerEngineWnd() override;
 
     BOOL Start();
     BOOL Stop();
     void ConfigurePort();
     bool IsStarted() const { return m_bStarted; }
+    // True while the port's device is gone (an unplugged adapter) and the engine looks for it.
+    bool IsRetryingPort() const { return m_bRetrying; }
+    // Told when the engine starts or stops looking for a lost device (the view's status text).
+    void setPortRetryHandler(std::function<void(bool retrying)> handler) { m_onRetry = std::move(handler); }
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -55,6 +76,7 @@ public:
     // Virtual so that a test can act between a pass's reads.
     virtual void DeliverChunk(const BYTE* chunk, DWORD length);
     void FlushClients();
+    // Closes, unlinks and destroys the client; it is remembered for a while with its reason.
     void CloseClient(CClientSocket* client);
 
     // The directory of the program's file, "/", "BKCCfg.dat" (bare "BKCCfg.dat" without a '/');
@@ -63,7 +85,13 @@ public:
 
     CSerialPortFile* GetPortFile() const { return m_pPortFile.get(); }
     COXSerialCommConfig* GetPortConfig() const { return m_pPortConfig.get(); }
-    const std::list<std::unique_ptr<CClientSocket>>& GetClientList() const { return m_clients; }
+    using ClientList = std::list<std::unique_ptr<CClientSocket>>;
+    const ClientList& GetClientList() const { return m_clients; }
+    // Clients closed lately, oldest first: those older than kDroppedKeptSeconds are pruned at the
+    // next close (at most kDroppedKeptMax are kept); readers skip the old ones.
+    const std::deque<DroppedClient>& GetDroppedClients() const { return m_dropped; }
+    // The clock of connection and drop times (tests set their own).
+    void setClock(WallClock clock) { m_clock = std::move(clock); }
 
 protected:
     int OnCreate() override;
@@ -86,8 +114,12 @@ private:
     void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
     static bool drainSendBuffer(CClientSocket* client);
     void armFlush();
+    void writeToTerminal(const BYTE* text, DWORD length);
+    void watchPort();
+    void setRetrying(bool retrying);
+    void rememberDropped(const CClientSocket& client);
 
-    CWnd* m_pTerminal;  // not owned
+    tidewire::host::CVt* m_pTerminal;  // not owned
     CWnd* m_pView;      // not owned
     SerialReader m_reader;  // the stop event and the reader thread
     std::unique_ptr<CListeningSocket> m_pListeningSocket;
@@ -101,4 +133,9 @@ private:
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
     std::optional<COXSerialCommConfig> m_refusalShownFor;  // settings whose refusal was told
     std::atomic<unsigned> m_gatherMicros {0};  // the reader's gather window, from the client count
+    std::string m_terminalText;  // the chunk with its terminating 0x00, for WriteData
+    std::deque<DroppedClient> m_dropped;
+    bool m_bRetrying = false;
+    std::function<void(bool)> m_onRetry;
+    WallClock m_clock = [] { return std::time(nullptr); };
 };

@@ -3,12 +3,19 @@
 
 #include "platform/base/wintypes.h"
 
-constexpr UINT IDR_MAINFRAME = 128;        // string 128: the application name "Tidewire"
-constexpr UINT IDR_BKVT10TYPE = 129;       // the document template's strings
+constexpr UINT IDR_MAINFRAME = 128;        // string 128: the application name "Tidewire"; menu,
+                                           // toolbar, accelerators and icon 128
+constexpr UINT IDR_BKVT10TYPE = 129;       // the document template's strings; menu 129
+constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;  // the program title "BKVT100Serv"
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;  // "Ready"
 constexpr UINT ID_PORT_CONFIGURATION = 32771;
+constexpr UINT ID_CONNECTIONS = 32772;
+constexpr UINT ID_COLORS = 32774;
+constexpr UINT ID_HELP_CONTENTS = 32775;
 constexpr UINT IDC_VT220_CONTROL = 61446;  // "VT220 Control ID"
 constexpr UINT IDC_SERVER_ENGINE = 61447;  // "VT100 Server ID"
 
-// Adds the server's strings to the process's string table.
+// Adds the server's strings to the process's string table: its own and the framework's standard
+// command prompts ("status bar text\ntooltip").
 void addServerStrings();

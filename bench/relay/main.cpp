@@ -39,6 +39,7 @@ using Results = std::map<std::string, double>;  // figure name -> value
 
 const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv", RelayKind::Server, 5023},
+    {"BKVT100Serv-shown", RelayKind::ServerShown, 5023},  // the server listens on 5023 only
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
     {"floor", RelayKind::MinimalLoop, 5026},
@@ -174,9 +175,10 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
     return all;
 }
 
-void printRatio(const std::map<std::string, Results>& all, const std::string& other, const std::string& figure)
+void printRatio(const std::map<std::string, Results>& all, const std::string& server, const std::string& other,
+                const std::string& figure)
 {
-    const auto a = all.find("BKVT100Serv"), b = all.find(other);
+    const auto a = all.find(server), b = all.find(other);
     if (a == all.end() || b == all.end() || b->second.at(figure) == 0 || a->second.at(figure) >= 1e9
         || b->second.at(figure) >= 1e9) {
         std::printf(" %13s", "-");
@@ -190,7 +192,8 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r");
+    std::printf(" %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -202,10 +205,12 @@ void printTable(const std::map<std::string, Results>& all)
             else
                 std::printf(" %14.2f", it->second.at(f.name));
         }
-        printRatio(all, "ser2net-tuned", f.name);
-        printRatio(all, "ser2net", f.name);
-        printRatio(all, "floor", f.name);
-        printRatio(all, "floor-1read", f.name);
+        printRatio(all, "BKVT100Serv", "ser2net-tuned", f.name);
+        printRatio(all, "BKVT100Serv", "ser2net", f.name);
+        printRatio(all, "BKVT100Serv", "floor", f.name);
+        printRatio(all, "BKVT100Serv", "floor-1read", f.name);
+        printRatio(all, "BKVT100Serv-shown", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-shown", "ser2net-tuned", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -236,7 +241,7 @@ int main(int argc, char** argv)
         } else if (arg == "--only" && i + 1 < argc) {
             s.only.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|ser2net|ser2net-tuned|floor|floor-1read]...\n");
+            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|floor-1read]...\n");
             return 2;
         }
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -135,7 +136,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
 {
     const std::string log = m_folder + "/log";
     switch (m_setup.kind) {
-    case RelayKind::Server: {
+    case RelayKind::Server:
+    case RelayKind::ServerShown: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -145,6 +147,14 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         std::ofstream(m_folder + "/BKCCfg.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(kDefaultRecord), sizeof kDefaultRecord);
         env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
+        if (m_setup.kind == RelayKind::ServerShown) {
+            const char* display = std::getenv("DISPLAY");
+            if (!display)
+                throw std::runtime_error("no DISPLAY to show the window on");
+            const char* auth = std::getenv("XAUTHORITY");
+            env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+                   std::string("XAUTHORITY=") + (auth ? auth : "")};
+        }
         const std::string libDir = fs::path(binDir).parent_path() / "lib";
         for (const char* component : {"libvt220.so", "libBKRegEdit.so"}) {
             const std::string library = libDir + "/" + component;

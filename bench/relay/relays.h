@@ -1,5 +1,6 @@
 // The relays under test, each started fresh in a temporary folder with its own pty as the device:
-// BKVT100Serv (copied beside its BKCCfg.dat, with a fresh prefix whose COM1 is the pty), ser2net in
+// BKVT100Serv (copied beside its BKCCfg.dat, with a fresh prefix whose COM1 is the pty; without a
+// display, or with its terminal window shown on the bench's display), ser2net in
 // raw mode (default and tuned), and the minimal fan-out loop that is the harness's own ceiling.
 #pragma once
 
@@ -12,7 +13,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;

@@ -1,10 +1,12 @@
-// vtbench-screen STREAM: the parser and screen alone (no pty, no widget). Writes the stream into
-// a terminal in 4 KiB pieces, as reads from a pty come, clearing the damage every 64 KiB as a
-// painter would once per frame; repeats for at least a second and prints the throughput.
+// vtbench-screen STREAM [PASSES]: the parser and screen alone (no pty, no widget). Writes the
+// stream into a terminal in 4 KiB pieces, as reads from a pty come, clearing the damage every
+// 64 KiB as a painter would once per frame; repeats for at least a second (or exactly PASSES
+// times, for instruction counts under callgrind) and prints the throughput.
 #include "components/vt220/emulator/terminal.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,8 +14,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vtbench-screen STREAM\n");
+    const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
+    if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0)) {
+        std::fprintf(stderr, "usage: vtbench-screen STREAM [PASSES]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     std::size_t bytes = 0;
     const auto start = Clock::now();
     double seconds = 0;
+    int done = 0;
     do {
         for (std::size_t at = 0; at < stream.size(); at += kRead) {
             terminal.write(stream.data() + at, std::min(kRead, stream.size() - at));
@@ -40,7 +44,8 @@ int main(int argc, char** argv)
         }
         bytes += stream.size();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 1.0);
+        ++done;
+    } while (passes > 0 ? done < passes : seconds < 1.0);
     std::printf("%.1f\n", double(bytes) / (1 << 20) / seconds);
     return 0;
 }

@@ -2,8 +2,13 @@
 // adjacent cells join without gaps whatever the font.
 #include "components/vt220/cellpainter.h"
 
+#include <QGlyphRun>
+#include <QImage>
 #include <QPolygon>
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 
 namespace tidewire::vt220 {
 
@@ -57,38 +62,79 @@ bool CellPainter::paintLine(const vt::LineView& line, int y, int cursorCol, bool
     const bool doubled = line.attr != vt::LineAttr::Single;
     const int cellWidth = m_metrics.width * (doubled ? 2 : 1);
     const int shown = doubled ? line.cols / 2 : line.cols;
+    auto cellRect = [&](int col, int cells = 1) {
+        return QRect(col * cellWidth, y, cells * cellWidth, m_metrics.height);
+    };
+
+    // Every cell's colours first: cursor and reverse video swap them.
+    std::array<QColor, vt::Screen::kMaxCols> fore, back;
     bool hasBlink = false;
     for (int col = 0; col < shown; ++col) {
+        const std::uint8_t attrs = line[col].attrs;
+        hasBlink = hasBlink || (attrs & vt::AttrBlink);
+        fore[col] = (attrs & vt::AttrBold) ? m_palette.bold : m_palette.fore;
+        back[col] = m_palette.back;
+        const bool reversed = ((attrs & vt::AttrReverse) != 0) != m_palette.reverseScreen;
+        if (reversed != (col == cursorCol))
+            std::swap(fore[col], back[col]);
+    }
+    auto hidden = [&](const vt::Cell& cell) {
+        return (cell.attrs & vt::AttrInvisible) || ((cell.attrs & vt::AttrBlink) && !blinkOn);
+    };
+
+    for (int col = 0; col < shown;) {
+        int end = col + 1;
+        while (end < shown && back[end] == back[col])
+            ++end;
+        m_painter.fillRect(cellRect(col, end - col), back[col]);
+        col = end;
+    }
+
+    QVarLengthArray<quint32, vt::Screen::kMaxCols> glyphs;
+    QVarLengthArray<QPointF, vt::Screen::kMaxCols> positions;
+    QColor runColor;
+    auto drawRun = [&] {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_glyphs.rawFont());
+        run.setRawData(glyphs.constData(), positions.constData(), int(glyphs.size()));
+        m_painter.setPen(runColor);
+        m_painter.drawGlyphRun(QPointF(), run);
+        glyphs.clear();
+        positions.clear();
+    };
+    for (int col = 0; col < shown; ++col) {
         const vt::Cell& cell = line[col];
-        hasBlink = hasBlink || (cell.attrs & vt::AttrBlink);
-        QRect rect(col * cellWidth, y, cellWidth, m_metrics.height);
-        paintCell(cell, rect, col == cursorCol, blinkOn, line.attr, y);
+        if (hidden(cell) || cell.ch == U' ')
+            continue;
+        if (isLineDrawing(cell.ch)) {
+            paintLineDrawing(cell.ch, cellRect(col), fore[col]);
+            continue;
+        }
+        const quint32 glyph = doubled ? 0 : m_glyphs.runGlyph(cell.ch);
+        if (glyph == 0) {
+            paintGlyph(m_painter, m_font, m_metrics, cell.ch, cellRect(col), line.attr, y, fore[col]);
+            continue;
+        }
+        if (fore[col] != runColor)
+            drawRun();
+        runColor = fore[col];
+        glyphs.append(glyph);
+        positions.append(QPointF(col * cellWidth, y + m_metrics.ascent));
+    }
+    drawRun();
+
+    // Underlines last: in its cell an underline goes over the glyph.
+    for (int col = 0; col < shown; ++col) {
+        const vt::Cell& cell = line[col];
+        if (!(cell.attrs & vt::AttrUnderline) || hidden(cell) || line.attr == vt::LineAttr::DoubleTop)
+            continue;
+        const QRect rect = cellRect(col);
+        const int underlineY = std::min(rect.bottom(), rect.top() + m_metrics.ascent + 1);
+        m_painter.fillRect(QRect(rect.left(), underlineY, rect.width(), 1), fore[col]);
     }
     return hasBlink;
-}
-
-void CellPainter::paintCell(const vt::Cell& cell, QRect rect, bool cursor, bool blinkOn,
-                            vt::LineAttr attr, int y)
-{
-    QColor fore = (cell.attrs & vt::AttrBold) ? m_palette.bold : m_palette.fore;
-    QColor back = m_palette.back;
-    bool reversed = ((cell.attrs & vt::AttrReverse) != 0) != m_palette.reverseScreen;
-    if (reversed != cursor)
-        std::swap(fore, back);
-    m_painter.fillRect(rect, back);
-    bool hidden = (cell.attrs & vt::AttrInvisible) || ((cell.attrs & vt::AttrBlink) && !blinkOn);
-    if (hidden)
-        return;
-    if (isLineDrawing(cell.ch))
-        paintLineDrawing(cell.ch, rect, fore);
-    else if (cell.ch != U' ')
-        paintGlyph(cell.ch, rect, attr, y, fore);
-    if (cell.attrs & vt::AttrUnderline) {
-        int underlineY = attr == vt::LineAttr::DoubleTop ? -1
-                         : std::min(rect.bottom(), rect.top() + m_metrics.ascent + 1);
-        if (underlineY >= 0)
-            m_painter.fillRect(QRect(rect.left(), underlineY, rect.width(), 1), fore);
-    }
 }
 
 void CellPainter::paintLineDrawing(char32_t ch, QRect rect, const QColor& color)
@@ -128,39 +174,95 @@ void CellPainter::paintLineDrawing(char32_t ch, QRect rect, const QColor& color)
     m_painter.restore();
 }
 
-void CellPainter::paintGlyph(char32_t ch, QRect rect, vt::LineAttr attr, int y, const QColor& color)
+void CellPainter::paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics, char32_t ch,
+                             QRect rect, vt::LineAttr attr, int y, const QColor& color)
 {
     std::string mnemonic = vt::controlMnemonic(ch);
-    m_painter.save();
-    m_painter.setClipRect(rect);
-    m_painter.setPen(color);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(color);
     if (!mnemonic.empty()) {
-        QFont small = m_font;
+        QFont small = font;
         small.setPixelSize(std::max(5, rect.height() / 3));
-        m_painter.setFont(small);
-        m_painter.drawText(rect, Qt::AlignCenter | Qt::TextWrapAnywhere, QString::fromStdString(mnemonic));
-        m_painter.restore();
+        painter.setFont(small);
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextWrapAnywhere, QString::fromStdString(mnemonic));
+        painter.restore();
         return;
     }
-    m_painter.setFont(m_font);
+    painter.setFont(font);
     QString text = QString::fromUcs4(&ch, 1);
     switch (attr) {
     case vt::LineAttr::Single:
-        m_painter.drawText(QPoint(rect.left(), y + m_metrics.ascent), text);
+        painter.drawText(QPoint(rect.left(), y + metrics.ascent), text);
         break;
     case vt::LineAttr::DoubleWidth:
-        m_painter.translate(rect.left(), y);
-        m_painter.scale(2, 1);
-        m_painter.drawText(QPoint(0, m_metrics.ascent), text);
+        painter.translate(rect.left(), y);
+        painter.scale(2, 1);
+        painter.drawText(QPoint(0, metrics.ascent), text);
         break;
     case vt::LineAttr::DoubleTop:
     case vt::LineAttr::DoubleBottom:
-        m_painter.translate(rect.left(), attr == vt::LineAttr::DoubleTop ? y : y - m_metrics.height);
-        m_painter.scale(2, 2);
-        m_painter.drawText(QPoint(0, m_metrics.ascent), text);
+        painter.translate(rect.left(), attr == vt::LineAttr::DoubleTop ? y : y - metrics.height);
+        painter.scale(2, 2);
+        painter.drawText(QPoint(0, metrics.ascent), text);
         break;
     }
-    m_painter.restore();
+    painter.restore();
+}
+
+void GlyphCache::use(const QFont& font, const CellMetrics& metrics, qreal pixelRatio)
+{
+    if (!m_raw.isValid() || font != m_font || metrics.width != m_metrics.width ||
+        metrics.height != m_metrics.height || metrics.ascent != m_metrics.ascent ||
+        pixelRatio != m_pixelRatio) {
+        m_font = font;
+        m_metrics = metrics;
+        m_pixelRatio = pixelRatio;
+        m_raw = QRawFont::fromFont(font);
+        m_glyphs.clear();
+    }
+}
+
+quint32 GlyphCache::runGlyph(char32_t ch)
+{
+    auto known = m_glyphs.find(ch);
+    if (known == m_glyphs.end())
+        known = m_glyphs.emplace(ch, test(ch)).first;
+    return known->second;
+}
+
+// Draws the character both ways, white on black, in a cell with room around it, at the device's
+// pixel ratio, and compares.
+quint32 GlyphCache::test(char32_t ch)
+{
+    if (!m_raw.isValid() || ch > 0xFFFF || QChar::isSurrogate(ch) || !vt::controlMnemonic(ch).empty())
+        return 0;
+    const QChar character {char16_t(ch)};
+    quint32 glyph = 0;
+    int count = 1;
+    if (!m_raw.glyphIndexesForChars(&character, 1, &glyph, &count) || count != 1 || glyph == 0)
+        return 0;
+    const int w = m_metrics.width, h = m_metrics.height;
+    const QRect cell(w, h, w, h);
+    QImage single(QSize(3 * w, 3 * h) * m_pixelRatio, QImage::Format_RGB32);
+    single.setDevicePixelRatio(m_pixelRatio);
+    single.fill(Qt::black);
+    QImage inRun = single;
+    {
+        QPainter painter(&single);
+        CellPainter::paintGlyph(painter, m_font, m_metrics, ch, cell, vt::LineAttr::Single, cell.top(),
+                                Qt::white);
+    }
+    {
+        QPainter painter(&inRun);
+        const QPointF position(cell.left(), cell.top() + m_metrics.ascent);
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setRawData(&glyph, &position, 1);
+        painter.setPen(Qt::white);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    return single == inRun ? glyph : 0;
 }
 
 }  // namespace tidewire::vt220

@@ -1,6 +1,9 @@
 // Paints one screen line into a row of character cells: colours by attribute, bold colour,
 // underline, blink phase, invisible text, double width and height, DEC line-drawing characters
 // drawn as lines (so they join across cells at any font size), control pictures as mnemonics.
+// Each cell's drawing stays inside the cell, so a line is painted in passes: backgrounds in runs
+// of one colour, then glyphs in runs of one colour (those the glyph cache vouches for; the rest
+// one by one, clipped to their cell), then underlines.
 #pragma once
 
 #include "components/vt220/emulator/screen.h"
@@ -8,6 +11,9 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
+
+#include <unordered_map>
 
 namespace tidewire::vt220 {
 
@@ -24,10 +30,36 @@ struct CellMetrics {
     int ascent = 12;
 };
 
+// The glyphs of a font that may be drawn in runs: a character qualifies when its glyph is in the
+// font's own face and drawing it unclipped at a cell's baseline gives exactly the pixels of the
+// clipped single drawing (its ink stays inside the cell). Tested once per character.
+class GlyphCache {
+public:
+    // Forgets everything when the font, the cell or the device's pixel ratio differs from the
+    // last call.
+    void use(const QFont& font, const CellMetrics& metrics, qreal pixelRatio);
+    // The glyph to draw in a run, or 0 when the character is drawn on its own.
+    quint32 runGlyph(char32_t ch);
+    const QRawFont& rawFont() const { return m_raw; }
+
+private:
+    quint32 test(char32_t ch);
+
+    QFont m_font;
+    CellMetrics m_metrics;
+    qreal m_pixelRatio = 1;
+    QRawFont m_raw;
+    std::unordered_map<char32_t, quint32> m_glyphs;
+};
+
 class CellPainter {
 public:
-    CellPainter(QPainter& painter, const QFont& font, const CellMetrics& metrics, const Palette& palette)
-        : m_painter(painter), m_font(font), m_metrics(metrics), m_palette(palette) {}
+    CellPainter(QPainter& painter, const QFont& font, const CellMetrics& metrics, const Palette& palette,
+                GlyphCache& glyphs)
+        : m_painter(painter), m_font(font), m_metrics(metrics), m_palette(palette), m_glyphs(glyphs)
+    {
+        m_glyphs.use(font, metrics, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
+    }
 
     // Paints `line` at pixel row y. cursorCol >= 0 draws the cursor there. blinkOn false hides
     // blinking text. Returns true when the line holds blinking text.
@@ -36,15 +68,18 @@ public:
     // True for the code points drawn as lines rather than glyphs.
     static bool isLineDrawing(char32_t ch);
 
+    // The clipped single drawing of one character (also the test's reference).
+    static void paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics, char32_t ch,
+                           QRect rect, vt::LineAttr attr, int y, const QColor& color);
+
 private:
-    void paintCell(const vt::Cell& cell, QRect rect, bool cursor, bool blinkOn, vt::LineAttr attr, int y);
     void paintLineDrawing(char32_t ch, QRect rect, const QColor& color);
-    void paintGlyph(char32_t ch, QRect rect, vt::LineAttr attr, int y, const QColor& color);
 
     QPainter& m_painter;
     const QFont& m_font;
     const CellMetrics& m_metrics;
     const Palette& m_palette;
+    GlyphCache& m_glyphs;
 };
 
 }  // namespace tidewire::vt220

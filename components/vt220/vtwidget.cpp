@@ -2,6 +2,9 @@
 // clipboard and keys.
 #include "components/vt220/vtwidget.h"
 
+#include "components/vt220/vtaccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -101,6 +104,7 @@ std::optional<char> controlCode(int qtKey)
 VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
     : QWidget(parent), m_terminal(terminal)
 {
+    VtAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -116,7 +120,6 @@ VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
         if (m_hasBlink)
             update();
     });
-    m_blinkTimer.start();
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setInterval(100);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
@@ -204,8 +207,80 @@ void VtWidget::paintFrame()
     m_lastCursor = cursor;
     m_repaintAll = false;
     m_terminal.clearDamage();
-    if (!region.isEmpty())
+    if (!region.isEmpty()) {
         update(region);
+        // One announcement per frame at most, like the painting: a reader then asks for the text.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::TextUpdated);
+            QAccessible::updateAccessibility(&changed);
+            QAccessibleTextCursorEvent caret(this, cursorOffset());
+            QAccessible::updateAccessibility(&caret);
+        }
+    }
+}
+
+QString VtWidget::rowText(int row) const
+{
+    const vt::Screen& screen = m_terminal.screen();
+    QString line;
+    line.reserve(screen.cols());
+    for (int col = 0; col < screen.cols(); ++col) {
+        const char32_t ch = screen.cell(row, col).ch;
+        line += ch == 0 ? QString(QLatin1Char(' ')) : QString::fromUcs4(&ch, 1);
+    }
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    return line;
+}
+
+QString VtWidget::screenText() const
+{
+    QStringList rows;
+    for (int row = 0; row < m_terminal.screen().rows(); ++row)
+        rows << rowText(row);
+    return rows.join(QLatin1Char('\n'));
+}
+
+int VtWidget::offsetOfCell(int row, int col) const
+{
+    const int rows = m_terminal.screen().rows();
+    row = std::clamp(row, 0, rows - 1);
+    int offset = 0;
+    for (int r = 0; r < row; ++r)
+        offset += static_cast<int>(rowText(r).size()) + 1;
+    return offset + std::clamp(col, 0, static_cast<int>(rowText(row).size()));
+}
+
+QPoint VtWidget::cellOfOffset(int offset) const
+{
+    const int rows = m_terminal.screen().rows();
+    for (int row = 0; row < rows; ++row) {
+        const int length = static_cast<int>(rowText(row).size());
+        if (offset <= length || row == rows - 1)
+            return {std::clamp(offset, 0, length), row};
+        offset -= length + 1;
+    }
+    return {};
+}
+
+int VtWidget::cursorOffset() const
+{
+    const vt::Cursor cursor = m_terminal.cursor();
+    return offsetOfCell(cursor.row, cursor.col);
+}
+
+bool VtWidget::event(QEvent* event)
+{
+    // Ctrl+C, F6, Shift+Insert and the like are the device's keys; Alt with a key stays the
+    // window's, so the menus remain reachable from the keyboard.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const Qt::KeyboardModifiers mods = static_cast<QKeyEvent*>(event)->modifiers();
+        if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void VtWidget::paintEvent(QPaintEvent* event)
@@ -214,7 +289,7 @@ void VtWidget::paintEvent(QPaintEvent* event)
     const vt::Screen& screen = m_terminal.screen();
     Palette colors = palette();
     painter.fillRect(event->rect(), colors.reverseScreen ? colors.fore : colors.back);
-    CellPainter cells(painter, m_appearance.font, m_metrics, colors);
+    CellPainter cells(painter, m_appearance.font, m_metrics, colors, m_glyphs);
     vt::Cursor cursor = m_terminal.cursor();
     bool hasBlink = false;
     for (int shown = 0; shown < screen.rows(); ++shown) {
@@ -230,6 +305,14 @@ void VtWidget::paintEvent(QPaintEvent* event)
                                  QColor(128, 128, 128, 128));
     }
     m_hasBlink = hasBlink || (m_hasBlink && event->rect() != rect());
+    // The blink timer runs only while blinking text is on the screen: an idle terminal (and the
+    // server around it) then has no timer waking it.
+    if (m_hasBlink && !m_blinkTimer.isActive()) {
+        m_blinkTimer.start();
+    } else if (!m_hasBlink && m_blinkTimer.isActive()) {
+        m_blinkTimer.stop();
+        m_blinkOn = true;
+    }
     if (m_flashing) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(event->rect(), Qt::white);

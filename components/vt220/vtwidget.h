@@ -52,6 +52,13 @@ public:
     void copySelection();
     void paste();
 
+    // The screen as text for assistive technology: each row without its trailing blanks, rows
+    // joined with '\n'; offsets count characters of that text.
+    QString screenText() const;
+    int cursorOffset() const;
+    int offsetOfCell(int row, int col) const;
+    QPoint cellOfOffset(int offset) const;  // x column, y row
+
     static constexpr int kFrameMs = 16;
 
 protected:
@@ -62,6 +69,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The terminal keeps the keys it sends to the host, ahead of any window's shortcuts.
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a terminal key
 
 private:
@@ -71,6 +80,7 @@ private:
         bool operator==(const CellPos&) const = default;
     };
     void paintFrame();
+    QString rowText(int row) const;
     void updateScrollBar();
     void scrolled(int value);
     int firstShownRow() const { return -m_scrollBack; }
@@ -83,6 +93,7 @@ private:
     vt::Terminal& m_terminal;
     Appearance m_appearance;
     CellMetrics m_metrics;
+    GlyphCache m_glyphs;
     KeyMap m_keyMap;
     bool m_numLock = true;
     std::function<void()> m_inputHandled;

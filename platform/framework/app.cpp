@@ -1,6 +1,7 @@
 // The application object and the multi-document template.
 #include "platform/framework/app.h"
 
+#include "platform/framework/printing.h"
 #include "platform/framework/strings.h"
 
 #include <QApplication>
@@ -110,6 +111,11 @@ void CWinApp::OnAppExit()
         return;
     }
     m_mainFrame->close();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    tidewire::printSetup(m_mainFrame.get());
 }
 
 void CWinApp::destroyMainFrame()

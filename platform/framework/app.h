@@ -45,6 +45,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
+    // Print Setup (57606): the application printer's page set-up; a program binds it if it has it.
+    void OnFilePrintSetup();
 
     // Deletes the main frame (closing it first if it is still open).
     void destroyMainFrame();

@@ -4,14 +4,11 @@
 #include "platform/framework/messagebox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
-
-namespace {
-constexpr int kIdleUpdateMs = 500;
-}
 
 CMDIChildWnd::CMDIChildWnd()
 {
@@ -55,13 +52,11 @@ CMDIFrameWnd::CMDIFrameWnd(CCmdTarget* application)
     : m_application(application), m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateTitle(); });
-    m_idleUpdate.setInterval(kIdleUpdateMs);
-    connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
-        for (QToolBar* toolBar : m_toolBars)
-            if (toolBar->isVisible())
-                updateCommandActions(toolBar->actions());
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        updateTitle();
+        updateToolBars();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMDIFrameWnd::updateToolBars);
     updateTitle();
 }
 
@@ -87,10 +82,13 @@ void CMDIFrameWnd::addChildFrame(CMDIChildWnd* child)
 bool CMDIFrameWnd::routeCommand(UINT id)
 {
     CMDIChildWnd* child = MDIGetActive();
-    return tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
-                                   child ? child->GetActiveDocument() : nullptr, child, this,
-                                   m_application},
-                                  id);
+    const bool taken = tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
+                                               child ? child->GetActiveDocument() : nullptr, child, this,
+                                               m_application},
+                                              id);
+    // A command is what changes command states; the frame may be gone when it was Exit.
+    QMetaObject::invokeMethod(this, &CMDIFrameWnd::updateToolBars, Qt::QueuedConnection);
+    return taken;
 }
 
 void CMDIFrameWnd::updateCommandActions(const QList<QAction*>& actions)
@@ -134,12 +132,23 @@ void CMDIFrameWnd::addCommandToolBar(QToolBar* toolBar)
     for (QAction* action : toolBar->actions())
         wireAction(action);
     m_toolBars.append(toolBar);
-    m_idleUpdate.start();
+    updateToolBars();
+}
+
+void CMDIFrameWnd::updateToolBars()
+{
+    for (QToolBar* toolBar : m_toolBars)
+        updateCommandActions(toolBar->actions());
+}
+
+void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)
+{
+    bindCommand(id, [bar] { bar->setHidden(!bar->isHidden()); });
+    bindUpdateCommand(id, [bar](CCmdUI& ui) { ui.SetCheck(bar->isHidden() ? 0 : 1); });
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)
 {
-    m_idleUpdate.stop();
     for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
         if (auto* child = dynamic_cast<CMDIChildWnd*>(window))
             child->destroyFrame();

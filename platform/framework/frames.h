@@ -1,7 +1,8 @@
 // Frame windows: the multi-document main frame (a QMainWindow around a QMdiArea) and its child
 // frames, each holding one view of one document. The main frame routes every command of its menus
 // and toolbars through active view, document, child frame, main frame, application, and runs the
-// update handlers before a menu opens and on a short idle timer for toolbar buttons.
+// update handlers before a menu opens and, for toolbar buttons, after every command, every change
+// of the active document window and of the program's activation (no timer wakes an idle program).
 #pragma once
 
 #include "platform/framework/cmdtarget.h"
@@ -9,7 +10,6 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <memory>
 
 class QMdiArea;
@@ -22,6 +22,17 @@ constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_EDIT_PASTE = 57637;
+constexpr UINT ID_EDIT_UNDO = 57643;
+constexpr UINT ID_NEXT_PANE = 57680;
+constexpr UINT ID_PREV_PANE = 57681;
+constexpr UINT ID_INDICATOR_CAPS = 59137;
+constexpr UINT ID_INDICATOR_NUM = 59138;
+constexpr UINT ID_INDICATOR_SCRL = 59139;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_VIEW_TOOLBAR = 59392;
@@ -68,9 +79,12 @@ public:
     void updateCommandActions(const QList<QAction*>& actions);
 
     // Wires a menu / toolbar: their command actions route through this frame; menus update before
-    // they open, toolbars on the idle timer.
+    // they open, toolbars as said above.
     void addCommandMenu(QMenu* menu);
     void addCommandToolBar(QToolBar* toolBar);
+    // The standard bar command: `id` (59392 toolbar, 59393 status bar) shows or hides `bar`, and
+    // its menu item is checked while the bar is shown.
+    void bindControlBar(UINT id, QWidget* bar);
 
 protected:
     // Closing the main frame destroys every child frame first (views, documents), then the frame.
@@ -78,10 +92,10 @@ protected:
     void updateTitle();
 
 private:
+    void updateToolBars();
     void wireAction(QAction* action);
 
     CCmdTarget* m_application;
     QMdiArea* m_mdiArea;
-    QTimer m_idleUpdate;
     QList<QToolBar*> m_toolBars;
 };

@@ -234,8 +234,18 @@ int ProgramProcess::wait(int timeoutMs)
     }
 }
 
+// The server hosts the terminal control and does not start without it: the control is registered
+// into the test's prefix, as a user's installation has it, before the program starts.
+static std::string serverWithItsControl()
+{
+    ProgramProcess regsvr("tidewire-regsvr", {builtLibrary("libvt220.so")});
+    if (regsvr.wait() != 0)
+        throw std::runtime_error("tidewire-regsvr libvt220.so failed: " + regsvr.output());
+    return "BKVT100Serv";
+}
+
 ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
-    : ProgramProcess("BKVT100Serv", {}, dialogs,
+    : ProgramProcess(serverWithItsControl(), {}, dialogs,
                      config.empty() ? std::vector<std::pair<std::string, std::string>> {}
                                     : std::vector<std::pair<std::string, std::string>> {{"BKCCfg.dat", config}})
 {

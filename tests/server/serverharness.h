@@ -76,6 +76,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool connected() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
     int connectError() const { return m_error; }
     void sendAll(const std::string& bytes) const;
     // Reads until `count` bytes came, the peer closed or `timeoutMs` passed.

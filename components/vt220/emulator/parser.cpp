@@ -3,6 +3,9 @@
 // so an action may pause the parser or switch it to VT52 mode safely.
 #include "components/vt220/emulator/parser.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tidewire::vt {
 
 namespace {
@@ -15,21 +18,36 @@ bool isC0(std::uint8_t c) { return c < 0x20; }
 bool isC1(std::uint8_t c) { return c >= 0x80 && c < 0xA0; }
 bool isStringData(std::uint8_t c) { return isGraphic(c) || (isC0(c) && c != CAN && c != SUB && c != ESC); }
 
+// Eight bytes at once: true when all of them are printable ASCII (0x20..0x7E), the bulk of text.
+bool allPrintableAscii(const std::uint8_t* data) {
+    std::uint64_t word;
+    std::memcpy(&word, data, sizeof word);
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const std::uint64_t below = word - kOnes * 0x20;           // high bit set where a byte < 0x20
+    const std::uint64_t above = word + kOnes * (0x80 - 0x7F);  // high bit set where a byte >= 0x7F
+    return ((below | above | word) & kHigh) == 0;
+}
+
 }  // namespace
 
 std::size_t Parser::feed(const std::uint8_t* data, std::size_t size) {
     m_paused = false;
     std::size_t i = 0;
     while (i < size && !m_paused) {
-        if (m_state == State::Ground) {
-            i += ground(data + i, size - i);
-        } else if (m_state == State::DcsPassthrough && isStringData(data[i])) {
-            std::size_t run = 1;
-            while (i + run < size && isStringData(data[i + run])) ++run;
-            m_actions.dcsPut(data + i, run);
-            i += run;
-        } else {
-            byte(data[i++]);
+        switch (m_state) {
+        case State::Ground: i += ground(data + i, size - i); break;
+        case State::CsiEntry:
+        case State::CsiParam: i += csiParams(data + i, size - i); break;
+        case State::DcsPassthrough:
+            if (isStringData(data[i])) {
+                std::size_t run = 1;
+                while (i + run < size && isStringData(data[i + run])) ++run;
+                m_actions.dcsPut(data + i, run);
+                i += run;
+                break;
+            }
+            [[fallthrough]];
+        default: byte(data[i++]); break;
         }
     }
     return i;
@@ -37,6 +55,7 @@ std::size_t Parser::feed(const std::uint8_t* data, std::size_t size) {
 
 std::size_t Parser::ground(const std::uint8_t* data, std::size_t size) {
     std::size_t run = 0;
+    while (run + 8 <= size && allPrintableAscii(data + run)) run += 8;
     while (run < size && isGraphic(data[run])) ++run;
     if (run > 0) {
         m_actions.print(data, run);
@@ -44,6 +63,19 @@ std::size_t Parser::ground(const std::uint8_t* data, std::size_t size) {
     }
     byte(data[0]);
     return 1;
+}
+
+// The digits and separators of a control sequence's parameters, the bulk of most sequences, on a
+// short path; everything else (and the state change it brings) goes through csi().
+std::size_t Parser::csiParams(const std::uint8_t* data, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && ((data[n] >= '0' && data[n] <= '9') || data[n] == ';')) param(data[n++]);
+    if (n == 0) {
+        byte(data[0]);
+        return 1;
+    }
+    enter(State::CsiParam);
+    return n;
 }
 
 void Parser::setVt52(bool on) {
@@ -267,8 +299,14 @@ void Parser::vt52(std::uint8_t c) {
     }
 }
 
+// Only what the last sequence used needs zeroing: the rest of the arrays is still zero.
 void Parser::clear() {
-    m_seq = Sequence{};
+    std::fill_n(m_seq.params, m_seq.paramCount, 0);
+    std::fill_n(m_seq.intermediates, m_seq.intermediateCount, 0);
+    m_seq.paramCount = 0;
+    m_seq.prefix = 0;
+    m_seq.intermediateCount = 0;
+    m_seq.final = 0;
     m_current = 0;
     m_paramStarted = false;
     m_tooManyIntermediates = false;

@@ -76,6 +76,7 @@ private:
     };
 
     std::size_t ground(const std::uint8_t* data, std::size_t size);
+    std::size_t csiParams(const std::uint8_t* data, std::size_t size);
     void byte(std::uint8_t c);
     bool anywhere(std::uint8_t c);
     void c1(std::uint8_t c);

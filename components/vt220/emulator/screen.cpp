@@ -17,6 +17,15 @@ bool isBlank(const std::vector<Cell>& cells) {
     return std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c == Cell{}; });
 }
 
+// A row of blank cells to copy from: one block copy is much cheaper than storing cell by cell.
+const std::array<Cell, Screen::kMaxCols> kBlankCells = [] {
+    std::array<Cell, Screen::kMaxCols> cells;
+    cells.fill(Cell{});
+    return cells;
+}();
+
+void blank(Cell* cells, int count) { std::copy_n(kBlankCells.data(), count, cells); }
+
 }  // namespace
 
 Screen::Screen(int cols, int rows, int historyCapacity)
@@ -28,9 +37,13 @@ Screen::Screen(int cols, int rows, int historyCapacity)
     m_damage.assign(std::size_t(m_rows), ColumnSpan{0, m_cols - 1});
 }
 
+// Rows run from -historyCapacity() to rows() - 1, so one wrap either way is enough (no division).
 std::size_t Screen::ringIndex(int row) const {
     auto cap = std::ptrdiff_t(m_ring.size());
-    return std::size_t((std::ptrdiff_t(m_top) + cap + row) % cap);
+    std::ptrdiff_t index = std::ptrdiff_t(m_top) + row;
+    if (index >= cap) index -= cap;
+    if (index < 0) index += cap;
+    return std::size_t(index);
 }
 
 LineView Screen::line(int row) const {
@@ -60,8 +73,10 @@ void Screen::damage(int row, int first, int last) {
     m_anyDamage = true;
 }
 
-void Screen::damageAll() {
-    std::fill(m_damage.begin(), m_damage.end(), ColumnSpan{0, m_cols - 1});
+void Screen::damageAll() { damageRows(0, m_rows - 1); }
+
+void Screen::damageRows(int first, int last) {
+    std::fill(m_damage.begin() + first, m_damage.begin() + last + 1, ColumnSpan{0, m_cols - 1});
     m_anyDamage = true;
 }
 
@@ -81,8 +96,12 @@ void Screen::erase(int row, int first, int last, bool keepProtected) {
     last = std::min(last, m_cols - 1);
     if (first > last) return;
     Cell* cells = rowCells(row);
-    for (int c = first; c <= last; ++c) {
-        if (!keepProtected || !(cells[c].attrs & AttrProtected)) cells[c] = Cell{};
+    if (keepProtected) {
+        for (int c = first; c <= last; ++c) {
+            if (!(cells[c].attrs & AttrProtected)) cells[c] = Cell{};
+        }
+    } else {
+        blank(cells + first, last - first + 1);
     }
     damage(row, first, last);
 }
@@ -95,7 +114,7 @@ void Screen::eraseRows(int firstRow, int lastRow, bool keepProtected) {
 }
 
 void Screen::blankLine(Line& line) {
-    std::fill(line.cells.begin(), line.cells.end(), Cell{});
+    blank(line.cells.data(), m_cols);
     line.attr = LineAttr::Single;
 }
 
@@ -109,7 +128,7 @@ void Screen::scroll(int top, int bottom, int n, bool intoHistory) {
         // The top lines go into the history; the oldest history line becomes the new bottom.
         int historyRoom = int(m_ring.size()) - m_rows;
         for (int k = 0; k < count; ++k) {
-            m_top = (m_top + 1) % m_ring.size();
+            if (++m_top == m_ring.size()) m_top = 0;
             m_historySize = std::min(m_historySize + 1, historyRoom);
             blankLine(lineAt(m_rows - 1));
         }
@@ -121,7 +140,7 @@ void Screen::scroll(int top, int bottom, int n, bool intoHistory) {
         for (int r = bottom; r - count >= top; --r) std::swap(lineAt(r), lineAt(r - count));
         for (int r = top; r < top + count; ++r) blankLine(lineAt(r));
     }
-    for (int r = top; r <= bottom; ++r) damage(r, 0, m_cols - 1);
+    damageRows(top, bottom);
 }
 
 void Screen::shiftCells(int row, int col, int n) {

@@ -88,6 +88,7 @@ public:
     void setLineAttr(int row, LineAttr attr);
     void damage(int row, int first, int last);
     void damageAll();
+    void damageRows(int first, int last);  // whole rows first..last, which must be on the screen
     // Blanks columns [first, last] of a row; with `keepProtected`, cells marked AttrProtected stay.
     void erase(int row, int first, int last, bool keepProtected = false);
     void eraseRows(int firstRow, int lastRow, bool keepProtected = false);

@@ -174,22 +174,29 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
         const std::uint8_t attrs = m_attrs;
         const char32_t* map = m_map.data();
         Cell* cells = m_screen.rowCells(m_row);
-        int col = m_col;
-        const int first = col;
-        int last = -1;
-        while (i < size) {
-            char32_t ch = map[bytes[i++]];
-            if (ch == 0) continue;
-            cells[col] = Cell{ch, attrs};
-            last = col;
-            if (col >= width - 1) {
-                m_pendingWrap = true;
-                break;
+        const int first = m_col;
+        const int end = std::max(width, first + 1);  // the cursor's own cell at least
+        int col = first;  // the next cell to fill
+        // As many bytes as there are cells left on the line, or more when a byte has no
+        // character in the set and takes no cell.
+        while (i < size && col < end) {
+            const std::size_t room = std::min(size - i, std::size_t(end - col));
+            const std::uint8_t* run = bytes + i;
+            Cell* out = cells + col;
+            std::size_t k = 0;
+            for (; k < room; ++k) {
+                const char32_t ch = map[run[k]];
+                if (ch == 0) break;
+                out[k] = Cell{ch, attrs};
             }
-            ++col;
+            col += int(k);
+            i += k + (k < room);  // a byte without a character is skipped
         }
-        m_col = col;
-        if (last >= 0) m_screen.damage(m_row, first, last);
+        if (col > first) {
+            m_screen.damage(m_row, first, col - 1);
+            if (col >= width) m_pendingWrap = true;
+            m_col = m_pendingWrap ? col - 1 : col;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,42 @@ TEST(TerminalWidget, InverseVideoSwapsTheColours)
     Painted p = paint(terminal, true);
     QRect blank = p.rect(5, 5);
     EXPECT_EQ(p.count(blank, kFore), blank.width() * blank.height());
+}
+
+// Glyphs painted in runs give exactly the pixels of painting each cell alone, clipped to it:
+// every printable ASCII and Latin-1 character, bold, underlined and reversed.
+TEST(TerminalWidget, RunsOfGlyphsPaintWhatSingleCellsPaint)
+{
+    vt::Terminal terminal;
+    std::string text;
+    for (int c = 0x20; c < 0x7F; ++c)
+        text += char(c);
+    for (int c = 0xA0; c <= 0xFF; ++c)
+        text += char(c);
+    terminal.write(text + "\r\n\x1b[1m" + text + "\r\n\x1b[0;4m" + text + "\r\n\x1b[0;7m" + text +
+                   "\r\n\x1b[1;4mW_m|j@g\x1b[m\x1b[?25l");
+    const Painted p = paint(terminal);
+    const QFont font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
+    QImage expected(p.image.size(), p.image.format());
+    expected.fill(kBack);
+    QPainter painter(&expected);
+    const vt::Screen& screen = terminal.screen();
+    for (int row = 0; row < screen.rows(); ++row)
+        for (int col = 0; col < screen.cols(); ++col) {
+            const vt::Cell& cell = screen.cell(row, col);
+            QColor fore = (cell.attrs & vt::AttrBold) ? QColor(255, 255, 0) : kFore, back = kBack;
+            if (cell.attrs & vt::AttrReverse)
+                std::swap(fore, back);
+            const QRect rect = p.rect(row, col);
+            painter.fillRect(rect, back);
+            if (cell.ch != U' ')
+                CellPainter::paintGlyph(painter, font, p.cell, cell.ch, rect, vt::LineAttr::Single, rect.top(), fore);
+            if (cell.attrs & vt::AttrUnderline)
+                painter.fillRect(QRect(rect.left(), std::min(rect.bottom(), rect.top() + p.cell.ascent + 1),
+                                       rect.width(), 1), fore);
+        }
+    painter.end();
+    EXPECT_TRUE(p.image == expected);
 }
 
 // A burst of writes marks damage many times; the widget turns it into one repaint per frame.

@@ -117,16 +117,13 @@ TEST(Ports, HeldDeviceIsListedInUseAndStillLinks)
 TEST(Ports, LinkToAVanishedDeviceIsListedMissing)
 {
     TempPrefix prefix;
-    std::string slave;
-    {
-        Pty pty;
-        slave = pty.slavePath();
-        ASSERT_EQ(ports({"link", "COM5", slave}).exitCode, 0);
-    }
-    if (std::filesystem::exists(slave))
-        GTEST_SKIP() << slave << " was taken again at once";
+    // The adapter behind COM5 was unplugged: its link names a device that is gone. (A closed pty
+    // would not do: a test running beside this one may get its number at once.)
+    const std::string gone = prefix.file("dev/ttyUSB9");
+    std::filesystem::create_directories(prefix.file("ports"));
+    std::filesystem::create_symlink(gone, prefix.file("ports/COM5"));
     const ProgramResult list = ports({"list"});
-    EXPECT_NE(list.out.find("COM5\t" + slave + "\tno such device\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("COM5\t" + gone + "\tno such device\n"), std::string::npos) << list.out;
 }
 
 // A device the user may not open: refused with the dialout hint. Root may open anything, so as

@@ -1,0 +1,42 @@
+// The terminal widget as assistive technology sees it: a read-only text of the screen's lines
+// (trailing blanks cut, lines joined with '\n'), the cursor as the caret, and a text change
+// announced whenever a painted frame had damage. Screen readers read the device's screen through
+// it; tests read it over AT-SPI or through QAccessible.
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace tidewire::vt220 {
+
+class VtWidget;
+
+class VtAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit VtAccessible(VtWidget* widget);
+
+    // Makes QAccessible create a VtAccessible for every terminal widget (once per process).
+    static void installFactory();
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text t) const override;
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override;
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    VtWidget* terminal() const;
+};
+
+}  // namespace tidewire::vt220

@@ -1,0 +1,201 @@
+// The connection list: its template, its columns and the once-a-second refresh.
+#include "server/connectionlistdlg.h"
+
+#include "platform/framework/dialogunits.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kNoClients = QStringLiteral("No clients connected");
+constexpr int kGreyedRole = Qt::UserRole + 1;
+
+// A dropped client's row is drawn in the disabled text colour; a live row in the normal one.
+void setGreyed(QTreeWidgetItem* row, bool greyed, const QPalette& palette)
+{
+    if (row->data(0, kGreyedRole).toBool() == greyed)
+        return;
+    row->setData(0, kGreyedRole, greyed);
+    const QBrush brush = palette.brush(greyed ? QPalette::Disabled : QPalette::Active, QPalette::Text);
+    for (int column = 0; column < row->columnCount(); ++column)
+        row->setForeground(column, brush);
+}
+
+}  // namespace
+
+CConnectionListDlg::CConnectionListDlg(QWidget* parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void CConnectionListDlg::SetClientList(const CServerEngineWnd::ClientList* clients,
+                                       const std::deque<DroppedClient>* dropped)
+{
+    m_pClientList = clients;
+    m_pDropped = dropped;
+}
+
+bool CConnectionListDlg::Create(QWidget* parent)
+{
+    // A parented dialog stays a window of its own, above the view's frame.
+    setParent(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Connection List"));
+    setModal(false);
+    using tidewire::fromDialogUnits;
+    const QFont dialogFont = font();
+    setFixedSize(fromDialogUnits(dialogFont, 0, 0, 289, 129).size());
+
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setGeometry(fromDialogUnits(dialogFont, 119, 108, 50, 14));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setGeometry(fromDialogUnits(dialogFont, 7, 7, 275, 95));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setFrameShape(QFrame::Box);
+    return OnInitDialog();
+}
+
+bool CConnectionListDlg::OnInitDialog()
+{
+    const int half = m_list->frameGeometry().width() / 2;
+    m_list->setColumnCount(5);
+    m_list->setHeaderLabels({QStringLiteral("IP Address"), QStringLiteral("Connection Time"),
+                             QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued")});
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setDefaultAlignment(Qt::AlignLeft);
+    m_list->setColumnWidth(kAddress, half);
+    m_list->setColumnWidth(kConnectionTime, half);
+    m_list->headerItem()->setToolTip(kQueued, QStringLiteral("Bytes waiting for the client, of at most 10000"));
+    return true;
+}
+
+// The refresh timer ticks only while the list can be seen, which is the only time a tick does
+// anything: a hidden list costs a server with thousands of idle clients no wake-ups.
+void CConnectionListDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_timer.start(kRefreshMs, this);
+}
+
+void CConnectionListDlg::hideEvent(QHideEvent* event)
+{
+    m_timer.stop();
+    QDialog::hideEvent(event);
+}
+
+void CConnectionListDlg::OnOK()
+{
+    hide();
+}
+
+void CConnectionListDlg::DestroyWindow()
+{
+    m_timer.stop();
+    hide();
+    m_pClientList = nullptr;
+    m_pDropped = nullptr;
+}
+
+void CConnectionListDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer.timerId())
+        RefreshList();
+    QDialog::timerEvent(event);
+}
+
+QString CConnectionListDlg::formatElapsed(std::time_t seconds)
+{
+    // A clock set back would give a negative span; it shows as just connected.
+    const long long span = seconds < 0 ? 0 : static_cast<long long>(seconds);
+    return QStringLiteral("%1 Days, %2:%3:%4")
+        .arg(span / 86400)
+        .arg(span / 3600 % 24, 2, 10, QLatin1Char('0'))
+        .arg(span / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(span % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Row `row` with `address` in its first column, written only when it differs; a row past the
+// old count is inserted. Null when the row can't be had.
+QTreeWidgetItem* CConnectionListDlg::putAddress(int row, int oldCount, const QString& address)
+{
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    const QString shown = item ? item->text(kAddress) : QString();
+    if (shown != address) {
+        if (row < oldCount) {
+            item->setText(kAddress, address);
+        } else {
+            item = new QTreeWidgetItem(QStringList {address});
+            m_list->insertTopLevelItem(std::min(row, m_list->topLevelItemCount()), item);
+        }
+    }
+    return item;
+}
+
+void CConnectionListDlg::putDropped(int row, int oldCount, const DroppedClient& client)
+{
+    QTreeWidgetItem* item = putAddress(row, oldCount, client.address);
+    if (!item)
+        return;
+    item->setText(kConnectionTime, closeReasonText(client.reason));
+    item->setText(kPort, QString::number(client.port));
+    item->setText(kSent, QString::number(client.sent));
+    item->setText(kQueued, QString::number(client.queued));
+    setGreyed(item, true, palette());
+}
+
+void CConnectionListDlg::RefreshList()
+{
+    if (!isVisible() || !m_pClientList)
+        return;
+    const int n = m_list->topLevelItemCount();
+    int j = 0;
+    const std::time_t now = m_clock();
+    if (m_pClientList->empty()) {
+        if (n == 0) {
+            m_list->insertTopLevelItem(0, new QTreeWidgetItem(QStringList {kNoClients}));
+        } else {
+            QTreeWidgetItem* first = m_list->topLevelItem(0);
+            if (first->text(kAddress) != kNoClients)
+                first->setText(kAddress, kNoClients);
+            for (int column = kConnectionTime; column <= kQueued; ++column)
+                if (!first->text(column).isEmpty())
+                    first->setText(column, QString());
+        }
+        setGreyed(m_list->topLevelItem(0), false, palette());
+        j = 1;
+    } else {
+        for (const auto& client : *m_pClientList) {
+            if (!client)
+                continue;
+            QString address;
+            UINT port = 0;
+            if (!client->GetPeerName(address, port)) {
+                ++j;  // the row keeps what it showed
+                continue;
+            }
+            QTreeWidgetItem* item = putAddress(j, n, address);
+            if (item) {
+                item->setText(kConnectionTime, formatElapsed(now - client->m_connectionTime));
+                item->setText(kPort, QString::number(port));
+                item->setText(kSent, QString::number(client->m_bytesSent));
+                const CRingBuffer* queue = client->GetSendBuffer();
+                item->setText(kQueued, QString::number(queue ? queue->count() : 0));
+                setGreyed(item, false, palette());
+            }
+            ++j;
+        }
+    }
+    if (m_pDropped)
+        for (const DroppedClient& client : *m_pDropped)
+            if (now - client.dropped < CServerEngineWnd::kDroppedKeptSeconds)
+                putDropped(j++, n, client);
+    for (int row = n - 1; row >= j; --row)
+        delete m_list->takeTopLevelItem(row);
+}

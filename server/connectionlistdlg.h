@@ -1,0 +1,56 @@
+// CConnectionListDlg: the modeless "Connection List" (template 130). While shown it brings its
+// report list up to date once a second from the engine's client list: address and time connected
+// per client in connection order, then the client's port, bytes sent and bytes queued. Clients that
+// left in the last ten seconds follow greyed, with the reason they went. It never changes the
+// client list; "Close", Esc and the close box hide it, and only the view destroys it.
+#pragma once
+
+#include "server/serverenginewnd.h"
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <deque>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CConnectionListDlg : public QDialog {
+public:
+    static constexpr UINT kTemplateId = 130;
+    static constexpr int kListId = 1000;
+    static constexpr int kRefreshMs = 1000;
+    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued };
+
+    explicit CConnectionListDlg(QWidget* parent = nullptr);
+
+    // Neither is owned; set before Create.
+    void SetClientList(const CServerEngineWnd::ClientList* clients, const std::deque<DroppedClient>* dropped);
+    void setClock(WallClock clock) { m_clock = std::move(clock); }
+
+    // Modeless creation with the view as parent; runs OnInitDialog.
+    bool Create(QWidget* parent);
+    void DestroyWindow();
+    void RefreshList();
+
+    QTreeWidget* listControl() const { return m_list; }
+
+    // "%D Days, %H:%M:%S" of a time span in seconds.
+    static QString formatElapsed(std::time_t seconds);
+
+protected:
+    bool OnInitDialog();
+    void OnOK();
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTreeWidgetItem* putAddress(int row, int oldCount, const QString& address);
+    void putDropped(int row, int oldCount, const DroppedClient& client);
+
+    const CServerEngineWnd::ClientList* m_pClientList = nullptr;
+    const std::deque<DroppedClient>* m_pDropped = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QBasicTimer m_timer;
+    WallClock m_clock = [] { return std::time(nullptr); };
+};

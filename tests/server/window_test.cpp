@@ -1,0 +1,346 @@
+// The server window in this process with the real terminal control: the view's children, the
+// start byte at every start, typed text to the port and never to the clients, the device's
+// screen in the terminal, the commands, the frame's bars, menus and accelerators.
+#include "components/host/vt.h"
+#include "platform/framework/frames.h"
+#include "platform/framework/printing.h"
+#include "server/bkvt100servapp.h"
+#include "server/bkvt100servview.h"
+#include "server/mainfrm.h"
+#include "server/servermessages.h"
+#include "server/serverstrings.h"
+#include "tests/server/inprocess.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QAccessibleTextInterface>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace tidewire::test {
+namespace {
+
+const std::string kStartByte(1, '\x17');
+
+class ServerWindow : public InProcessServer {
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        InProcessServer::TearDown();
+    }
+
+    void start()
+    {
+        app = std::make_unique<CBKVT100ServApp>();
+        ASSERT_TRUE(app->InitInstance());
+        frame = static_cast<CMainFrame*>(app->mainFrame());
+        view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(kStartByte, deviceRead(1)) << "no start byte";
+    }
+
+    // A client the engine has taken: its byte reached the port.
+    std::unique_ptr<Client> connectClient()
+    {
+        auto client = std::make_unique<Client>(false);
+        EXPECT_TRUE(client->connected());
+        client->sendAll("+");
+        EXPECT_EQ("+", deviceRead(1));
+        return client;
+    }
+
+    QString screen() const
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->GetTerminal()->controlWidget());
+        return accessible && accessible->textInterface() ? accessible->textInterface()->text(0, -1) : QString();
+    }
+
+    std::unique_ptr<CBKVT100ServApp> app;
+    CMainFrame* frame = nullptr;
+    CBKVT100ServView* view = nullptr;
+};
+
+TEST_F(ServerWindow, TheViewHostsTheTerminalThenTheEngineThenTheHiddenConnectionList)
+{
+    start();
+    tidewire::host::CVt* terminal = view->GetTerminal();
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->GetDlgCtrlID(), 61446u);
+    EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Brackenford VT100 Client"));
+    ASSERT_NE(terminal->controlWidget(), nullptr);
+    EXPECT_FALSE(terminal->GetShowHelp());
+    EXPECT_EQ(terminal->GetConfigurationName(), "BKVT100Config");
+
+    CServerEngineWnd* engine = view->GetEngine();
+    EXPECT_EQ(engine->GetDlgCtrlID(), 61447u);
+    EXPECT_EQ(engine->windowTitle(), QStringLiteral("Brackenford VT100 server"));
+    EXPECT_TRUE(engine->isHidden());
+    EXPECT_TRUE(engine->IsStarted());
+    const QObjectList children = view->children();
+    EXPECT_LT(children.indexOf(terminal), children.indexOf(engine));
+
+    CConnectionListDlg* list = view->GetConnectionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Connection List"));
+
+    // The terminal fills the view whatever the frame's size; the child frame is maximized and
+    // deaf to its close box.
+    frame->resize(900, 700);
+    ASSERT_TRUE(pumpUntil([&] { return frame->MDIGetActive()->isMaximized(); }));
+    pumpUntil([&] { return terminal->geometry() == view->rect(); });
+    EXPECT_EQ(terminal->geometry(), view->rect());
+    frame->MDIGetActive()->close();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(ServerWindow, EveryStartLoadsTheTerminalAndSendsExactlyOneStartByte)
+{
+    start();
+    auto client = connectClient();  // its byte comes right after the start byte: nothing between
+    for (int restart = 0; restart < 2; ++restart) {
+        view->GetEngine()->Stop();
+        ASSERT_TRUE(view->GetEngine()->Start());
+        EXPECT_EQ(kStartByte, deviceRead(1));
+        client->sendAll("+");
+        EXPECT_EQ("+", deviceRead(1));
+        EXPECT_EQ(view->GetTerminal()->GetConfigurationName(), "BKVT100Config");
+    }
+}
+
+TEST_F(ServerWindow, TheDevicesOutputIsOnTheServersScreen)
+{
+    start();
+    const char output[] = "\x1b[2J\x1b[HRouter> show\r\n\x00ports";
+    deviceWrite(std::string(output, sizeof output - 1));
+    ASSERT_TRUE(pumpUntil([&] { return screen().startsWith(QStringLiteral("Router> show\nports")); }))
+        << screen().left(200).toStdString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->GetTerminal()->controlWidget());
+    EXPECT_EQ(accessible->role(), QAccessible::Terminal);
+    EXPECT_EQ(accessible->textInterface()->cursorPosition(), QStringLiteral("Router> show\nports").size());
+}
+
+TEST_F(ServerWindow, TypedTextReachesThePortByteForByteAndNoClient)
+{
+    start();
+    auto client = connectClient();
+    QWidget* keys = view->GetTerminal()->controlWidget();
+    QTest::keyClicks(keys, "show run");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);  // the device's interrupt, not Copy
+    QTest::keyClick(keys, Qt::Key_F6);
+    const std::string f6 = "\x9b" "17~";  // VT220 8-bit controls
+    EXPECT_EQ("show run\n\x03" + f6, deviceRead(10 + f6.size()));  // Return sends LF as set up
+    // The device's answer is the first thing the client sees.
+    deviceWrite("ok");
+    EXPECT_EQ("ok", clientRead(*client, 2));
+}
+
+TEST_F(ServerWindow, TextTypedWhileTheServerIsStoppedIsDropped)
+{
+    start();
+    auto client = connectClient();
+    view->GetEngine()->Stop();
+    QTest::keyClicks(view->GetTerminal()->controlWidget(), "lost");
+    EXPECT_TRUE(boxes.empty() || boxesSaying(QStringLiteral("COM1:\nI/O Error !")) == 0);
+    ASSERT_TRUE(view->GetEngine()->Start());
+    EXPECT_EQ(kStartByte, deviceRead(1));
+    QTest::keyClicks(view->GetTerminal()->controlWidget(), "kept");
+    EXPECT_EQ("kept", deviceRead(4));
+}
+
+TEST_F(ServerWindow, TheStatusBarSaysThePortIsBeingRetriedUntilTheDeviceIsBack)
+{
+    start();
+    CStatusBar* status = frame->statusBarPanes();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    com1.hangUp();
+    ASSERT_TRUE(pumpUntil([&] { return view->GetEngine()->IsRetryingPort(); }));
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Port closed: retrying"));
+    EXPECT_EQ(boxesSaying(QStringLiteral("COM1:\nI/O Error !")), 1);
+
+    Pty back;
+    back.linkAs("COM1");
+    ASSERT_TRUE(pumpUntil([&] { return !view->GetEngine()->IsRetryingPort(); }));
+    EXPECT_TRUE(view->GetEngine()->IsStarted());
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(deviceRead(back, 1), kStartByte);
+}
+
+TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroduction)
+{
+    start();
+    EXPECT_TRUE(frame->routeCommand(ID_HELP_CONTENTS));
+    QWidget* help = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("Tidewire Help"))
+                help = window;
+        return help != nullptr;
+    }));
+    help->close();
+}
+
+TEST_F(ServerWindow, PrintThroughTheStandardDialogGivesOneBlankPage)
+{
+    start();
+    const QString file = QString::fromStdString(prefix.file("print.pdf"));
+    tidewire::appPrinter().setOutputFileName(file);  // where no printer exists: a PDF file
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            answered = true;
+            dialog->accept();
+        }
+    });
+    answer.start(10);
+    EXPECT_TRUE(frame->routeCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(answered);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count 1")) << bytes.size();
+}
+
+TEST_F(ServerWindow, SaveWritesTheDataLessDocumentAsAnEmptyFileUnderTheChosenName)
+{
+    start();
+    const QString file = QString::fromStdString(prefix.file("saved.bkv"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");  // what its Save button does
+        }
+    });
+    answer.start(10);
+    EXPECT_TRUE(frame->routeCommand(ID_FILE_SAVE));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile(file).size(), 0);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("saved.bkv"));
+}
+
+TEST_F(ServerWindow, ConnectionsShowsTheListAndNeverHidesIt)
+{
+    start();
+    CConnectionListDlg* list = view->GetConnectionList();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(frame->routeCommand(ID_CONNECTIONS));
+        EXPECT_TRUE(list->isVisible());
+    }
+    list->RefreshList();
+    ASSERT_EQ(list->listControl()->topLevelItemCount(), 1);
+    EXPECT_EQ(list->listControl()->topLevelItem(0)->text(0), QStringLiteral("No clients connected"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(frame->routeCommand(ID_CONNECTIONS));
+    EXPECT_TRUE(list->isVisible());
+    list->close();  // the close box
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(view->GetConnectionList(), list);
+}
+
+TEST_F(ServerWindow, MenusToolbarAndPromptsAreThoseOfTheServer)
+{
+    start();
+    ASSERT_TRUE(frame->documentMenuShown());
+    QStringList titles;
+    for (QAction* popup : frame->menuBar()->actions())
+        titles << popup->text();
+    EXPECT_EQ(titles, (QStringList {"&File", "&Serial", "TCP-&IP", "&Options", "&View", "&Help"}));
+
+    const struct {
+        UINT id;
+        const char* status;
+        const char* tip;
+    } prompts[] = {
+        {ID_PORT_CONFIGURATION, "Configuration of the COMM port", "COMM Config"},
+        {ID_CONNECTIONS, "Toggle connection list", "Connection List"},
+        {ID_COLORS, "Change terminal colors", "Terminal Colors"},
+        {ID_HELP_CONTENTS, "Displays help contents", "Help Contents"},
+    };
+    for (const auto& prompt : prompts) {
+        QList<QAction*> found;
+        for (QMenu* menu : frame->findChildren<QMenu*>())
+            for (QAction* item : menu->actions())
+                if (tidewire::commandId(item) == prompt.id && frame->menuBar()->actions().contains(menu->menuAction()))
+                    found << item;
+        ASSERT_EQ(found.size(), 1) << prompt.id;
+        EXPECT_EQ(found[0]->statusTip(), QString::fromUtf8(prompt.status));
+        EXPECT_EQ(found[0]->toolTip(), QString::fromUtf8(prompt.tip));
+    }
+
+    QList<UINT> buttons;
+    for (QAction* button : frame->toolBar()->actions())
+        buttons << tidewire::commandId(button);
+    EXPECT_EQ(buttons, (QList<UINT> {ID_PORT_CONFIGURATION, ID_CONNECTIONS, ID_COLORS}));
+    EXPECT_EQ(frame->toolBar()->iconSize(), QSize(17, 15));
+    EXPECT_EQ(frame->toolBar()->allowedAreas(), Qt::AllToolBarAreas);
+
+    // View > Toolbar and Status Bar hide and show their bars; the items carry the check marks.
+    for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        QWidget* bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(frame->toolBar()) : frame->statusBarPanes();
+        EXPECT_FALSE(bar->isHidden());
+        CCmdUI shown(id);
+        ASSERT_TRUE(frame->OnCmdMsg(id, &shown));
+        EXPECT_TRUE(shown.checked());
+        frame->routeCommand(id);
+        EXPECT_TRUE(bar->isHidden());
+        CCmdUI hidden(id);
+        frame->OnCmdMsg(id, &hidden);
+        EXPECT_FALSE(hidden.checked());
+        frame->routeCommand(id);
+        EXPECT_FALSE(bar->isHidden());
+    }
+    // Offscreen no lock is on: the indicator panes are there and blank.
+    for (UINT id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL})
+        EXPECT_EQ(frame->statusBarPanes()->indicatorText(id), QString());
+    EXPECT_EQ(frame->statusBarPanes()->currentMessage(), QStringLiteral("Ready"));
+}
+
+TEST_F(ServerWindow, AcceleratorTable128RoutesEveryKey)
+{
+    start();
+    const struct {
+        QKeySequence key;
+        UINT id;
+    } table[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},    {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},   {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},   {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},    {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},   {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},  {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},             {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    for (const auto& entry : table) {
+        QList<QAction*> bound;
+        for (QAction* action : frame->actions())
+            if (action->shortcuts().contains(entry.key))
+                bound << action;
+        ASSERT_EQ(bound.size(), 1) << entry.key.toString().toStdString();
+        EXPECT_EQ(tidewire::commandId(bound[0]), entry.id) << entry.key.toString().toStdString();
+    }
+    // The edit and pane keys reach no handler; the print key reaches the view's printing.
+    for (UINT id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+        EXPECT_FALSE(frame->routeCommand(id)) << id;
+    CCmdUI print(ID_FILE_PRINT);
+    EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT, &print));
+    CCmdUI setup(ID_FILE_PRINT_SETUP);
+    frame->updateCommandActions({});
+    EXPECT_TRUE(app->OnCmdMsg(ID_FILE_PRINT_SETUP, &setup));
+}
+
+}  // namespace
+}  // namespace tidewire::test
