@@ -97,14 +97,6 @@ bool runEventsUntil(const std::function<bool()>& done)
     return done();
 }
 
-// Bytes the device side holds unread: a pty's side holds 4095 at most.
-int deviceHolds(const Pty& pty)
-{
-    int n = 0;
-    ::ioctl(pty.deviceFd(), FIONREAD, &n);
-    return n;
-}
-
 const std::string kChunk(64, 'x');
 
 void writeChunk(CSerialPortFile& port)
@@ -112,38 +104,52 @@ void writeChunk(CSerialPortFile& port)
     port.Write(kChunk.data(), static_cast<UINT>(kChunk.size()));
 }
 
-// A device that stops reading never holds a writer up: what it doesn't take is queued, and what
-// it hasn't taken within the write time-out (1 ms per byte plus 20 ms here) is dropped and
-// reported, once for the whole episode however many writes it drops.
+// A device that holds the line off (XOFF here) never holds a writer up: what it doesn't take is
+// queued, and what it hasn't taken within the write time-out (1 ms per byte plus 20 ms here) is
+// dropped and reported, once for the whole episode however many writes it drops. Once the
+// device has taken bytes again, the next stall is news again.
 TEST_F(PortFile, WritesNeverWaitAndWhatTimesOutIsReportedOncePerEpisode)
 {
+    COXSerialCommConfig config = quickConfig();
+    config.m_nFlowControl = 2;  // XON/XOFF
     CSerialPortFile port;
-    ASSERT_TRUE(port.Open(quickConfig()));
+    ASSERT_TRUE(port.Open(config));
     std::vector<QString> reports;
     port.SetWriteFailureHandler([&](const COXSerialCommException& e) {
         EXPECT_EQ(0, e.m_nSerialCode);
         reports.push_back(e.errorText());
     });
-    // One block at a time, until one has waited out its time-out: the device side is full for
-    // good then (it holds all it can), and the drop came from the time-out.
-    ASSERT_TRUE(runEventsUntil([&] {
-        if (port.WritesQueued() == 0)
-            writeChunk(port);
-        return !reports.empty();
-    }));
-    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0; }));
-    EXPECT_GE(deviceHolds(pty), 4095);
-    QCoreApplication::processEvents();
-    const std::size_t told = reports.size();
-    EXPECT_TRUE(reports.back().startsWith("COM1:\nWriting to the port timed out after "))
-        << reports.back().toStdString();
+    // Once the device's XOFF has reached the line, a write has to wait, and it stays so.
+    const auto holdOff = [&] {
+        pty.deviceWrite("\x13");
+        return runEventsUntil([&] {
+            if (port.WritesQueued() == 0)
+                port.Write("probe", 5);
+            return port.WritesQueued() > 0;
+        });
+    };
+    ASSERT_TRUE(holdOff());
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0 && !reports.empty(); }));
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("COM1:\nWriting to the port timed out after 0 of 5 bytes.", reports[0]);
 
     for (int i = 0; i < 50; ++i)
         port.Write("typed", 5);  // all queued at once, none of them waits
     EXPECT_EQ(250u, port.WritesQueued());
     ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(told, reports.size());  // 50 more drops, the same episode
+    EXPECT_EQ(1u, reports.size());  // 50 more drops, the same episode
+
+    pty.deviceWrite("\x11");  // XON: the device takes bytes again
+    std::string got;
+    ASSERT_TRUE(runEventsUntil([&] {
+        if (port.WritesQueued() == 0)
+            port.Write("fresh", 5);
+        got += pty.deviceRead(4096, 10);
+        return got.size() >= 5 && got.compare(got.size() - 5, 5, "fresh") == 0;
+    }));
+    ASSERT_TRUE(holdOff());
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 2; }));
 }
 
 // What the queue can't hold any more is dropped at once and reported; queued bytes go out whole
