@@ -61,6 +61,10 @@ std::string installedDataFolder()
 
 std::string moduleFolderFile(const std::string& name)
 {
+    // Tests that run the programs' code in process give each case a folder of its own, since
+    // cases of one test program run side by side from one folder.
+    if (const char* folder = std::getenv("TIDEWIRE_TEST_MODULE_FOLDER"); folder && *folder)
+        return std::string(folder) + "/" + name;
     const std::optional<std::string> folder = programFolder();
     if (!folder)
         return name;

@@ -24,7 +24,7 @@ std::string installedDataFolder();
 // Where the program keeps `name`, a file of its own that lives "beside the executable":
 // in its folder when run from a build folder the user can write; in the prefix (made when
 // missing) when the program is installed or its folder is not writable, so each user keeps
-// their own.
+// their own. TIDEWIRE_TEST_MODULE_FOLDER, when set, is the folder instead (a test seam).
 std::string moduleFolderFile(const std::string& name);
 
 // A file the program reads from beside its executable ("Tidewire Help.chm"): `path` itself, or,

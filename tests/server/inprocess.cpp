@@ -7,6 +7,7 @@
 #include "server/serverstrings.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QTest>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,6 +17,8 @@ namespace tidewire::test {
 
 void InProcessServer::SetUp()
 {
+    // The settings file goes into the test's own folder: cases of this program run side by side.
+    setenv("TIDEWIRE_TEST_MODULE_FOLDER", prefix.path().c_str(), 1);
     serverMessages();  // as the program does when it loads
     addServerStrings();
     bringLoopbackUp();

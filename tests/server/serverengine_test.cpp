@@ -6,6 +6,7 @@
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -45,13 +46,13 @@ class Engine : public ::testing::Test {
 protected:
     Engine()
     {
+        // The settings file goes into the test's own folder, not beside this shared test program.
+        setenv("TIDEWIRE_TEST_MODULE_FOLDER", prefix.path().c_str(), 1);
         tidewire::test::bringLoopbackUp();
         com1.linkAs("COM1");
         frame.setCentralWidget(view);
         engine = std::make_unique<HookedEngine>(view, nullptr);
         EXPECT_TRUE(engine->Create(view, QStringLiteral("Brackenford VT100 server"), 61447, false));
-        // The settings file beside this test program is not the test's: start from the defaults.
-        *engine->GetPortConfig() = COXSerialCommConfig();
     }
     ~Engine() override
     {
