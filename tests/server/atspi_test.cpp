@@ -276,7 +276,12 @@ protected:
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-        m_xvfb = std::make_unique<Process>("Xvfb", std::vector<std::string> {"-screen", "0", "1280x900x24", "-nolisten", "tcp"}, "-displayfd");
+        // Only the abstract socket, which belongs to the network namespace, and no lock file: tests
+        // side by side in namespaces of their own take the same display number, and must not meet
+        // in /tmp. Within one namespace the socket alone keeps the numbers apart.
+        m_xvfb = std::make_unique<Process>(
+            "Xvfb", std::vector<std::string> {"-screen", "0", "1280x900x24", "-nolisten", "tcp", "-nolisten", "unix", "-nolock"},
+            "-displayfd");
         const std::string display = m_xvfb->readyLine();
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         setenv("DISPLAY", (":" + display).c_str(), 1);
