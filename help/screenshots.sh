@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# help/screenshots.sh BUILD_DIR: remakes the pictures in help/images/ from the real programs
-# under Xvfb (no window manager), with the project's own tidewire-screenshot. Needs Xvfb, xdotool
-# and xterm; the device is tidewire-devsim's demo screen.
+# help/screenshots.sh BUILD_DIR: remakes the pictures of the real programs, those of the help in
+# help/images/ and those of the README in docs/, under Xvfb (no window manager) with the project's
+# own tidewire-screenshot. Needs Xvfb and xdotool; the device is tidewire-devsim's demo screen.
 set -euo pipefail
 build=$(cd "${1:?usage: help/screenshots.sh BUILD_DIR}" && pwd)
-images=$(cd "$(dirname "$0")" && pwd)/images
+root=$(cd "$(dirname "$0")/.." && pwd)
+images=$root/help/images
+docs=$root/docs
 work=$(mktemp -d)
 export TIDEWIRE_PREFIX=$work/prefix
-mkdir -p "$TIDEWIRE_PREFIX"
-for lib in libBKRegEdit.so libvt220.so libtidewire_help.so; do
+mkdir -p "$TIDEWIRE_PREFIX" "$docs"
+for lib in libBKRegEdit.so libvt220.so libsocketctrl.so libtidewire_help.so; do
   [ -f "$build/lib/$lib" ] && "$build/bin/tidewire-regsvr" "$build/lib/$lib" >/dev/null
 done
 
 pids=()
-cleanup() {
+stop_all() {
   local i
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
+  pids=()
 }
-trap cleanup EXIT
+trap 'stop_all; rm -rf "$work"' EXIT
 
 # screen WIDTH HEIGHT: a fresh Xvfb of that size as $DISPLAY.
 screen() {
@@ -28,23 +30,25 @@ screen() {
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
   echo "Xvfb did not start" >&2; exit 1
 }
-# place NAME X Y W H: waits for the window named NAME, moves and sizes it.
+# place NAME X Y W H: waits for the window whose title matches NAME, moves and sizes it.
 place() {
   local w
-  w=$(xdotool search --sync --onlyvisible --name "$1" | head -1)
+  w=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1) || true
+  [ -n "$w" ] || { echo "no window \"$1\" came up" >&2; exit 1; }
   xdotool windowmove "$w" "$2" "$3" windowsize "$w" "$4" "$5"
 }
-shot() { sleep 1.5; "$build/bin/tidewire-screenshot" "$images/$1"; echo "$images/$1"; }
-stop_screen() { cleanup_pids=("${pids[@]}"); pids=(); for p in "${cleanup_pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
+# shot FILE: the whole screen, once what was just done has been painted.
+shot() { sleep 2; "$build/bin/tidewire-screenshot" "$1"; echo "$1"; }
 
 # The help viewer itself.
 screen 900 620
 "$build/bin/tidewire-help" "$build/bin/Tidewire Help.chm::/Client.htm" & pids+=($!)
 place "Tidewire Help" 0 0 900 620
-shot help-viewer.png
-stop_screen
+shot "$images/help-viewer.png"
+stop_all
 
-# start_server WIDTH HEIGHT: a screen of that size with the simulated device and the server.
+# start_server WIDTH HEIGHT: a screen of that size with the simulated device on COM1 and the
+# server, its window 800 wide at the top left.
 start_server() {
   screen "$1" "$2"
   "$build/bin/tidewire-devsim" --com COM1 >/dev/null & pids+=($!)
@@ -58,24 +62,38 @@ start_server() {
       xdotool windowfocus --sync "$w" key Return 2>/dev/null || true; done
     sleep 0.1
   done
-  place "Server" 0 0 "$3" "$2"
+  place '^Tidewire - Server' 0 0 800 "$2"
+}
+# start_client X: the client connected to the server, its window 800 wide at X.
+start_client() {
+  "$build/bin/BKVT100" 127.0.0.1 & pids+=($!)
+  place '^Tidewire - Client' "$1" 0 800 620
 }
 
 # The server with a client beside it.
-start_server 1280 620 700
-if [ -x "$build/bin/BKVT100" ]; then
-  "$build/bin/BKVT100" & pids+=($!)
-  place "BKVT100|Tidewire Client" 700 0 580 620
-else
-  xterm -T "Client" -geometry 72x36 -e socat - TCP:127.0.0.1:5023 & pids+=($!)
-  place "^Client$" 705 0 575 620
-fi
-shot overview.png
-stop_screen
+start_server 1600 620
+start_client 800
+shot "$images/overview.png"
+stop_all
 
-# The server alone, then its Serial Comm Setup.
-start_server 900 620 900
-shot server.png
-xdotool key alt+s key c
+# The server alone; its connection list with the client that is connected and one that has just
+# left; its Serial Comm Setup.
+start_server 800 620
+shot "$images/server.png"
+cp "$images/server.png" "$docs/server-window.png"
+start_client 0
+shot "$docs/client-window.png"
+xdotool windowmove "$(xdotool search --onlyvisible --name '^Tidewire - Client' | head -1)" 2000 0  # off the screen, still connected
+(exec 3<>/dev/tcp/127.0.0.1/5023; sleep 1)   # a client that connects and closes again
+server=$(xdotool search --onlyvisible --name '^Tidewire - Server' | head -1)
+xdotool windowfocus --sync "$server" key alt+i key c
+list=$(xdotool search --sync --onlyvisible --name '^Connection List$' | head -1)
+xdotool windowmove "$list" 150 150
+shot "$images/connection-list.png"
+# Two clicks on the right of its horizontal scroll bar bring the Port, Sent and Queued columns in.
+xdotool mousemove 540 318 click 1 sleep 0.3 click 1
+shot "$images/connection-list-counts.png"
+xdotool windowfocus --sync "$list" key Escape
+xdotool windowfocus --sync "$server" key alt+s key c
 xdotool search --sync --onlyvisible --name "Serial Comm Setup" >/dev/null
-shot serial-setup.png
+shot "$images/serial-setup.png"

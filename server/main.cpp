@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    // Before any thread exists, so every thread inherits the blocked SIGTERM and SIGINT.
+    // Before any thread exists, so every thread inherits the blocked SIGTERM, SIGINT and SIGHUP.
     tidewire::blockTerminationSignals();
     tidewire::ignoreBrokenPipe();
     tidewire::raiseOpenFileLimit();

@@ -37,7 +37,8 @@ LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
         const BYTE* block = nullptr;
         DWORD length = 0;
         received->GetReadBlock(block, length);
-        // A short write throws; the block then stays queued for this client's next data.
+        // The port never waits: what the device doesn't take yet waits in the port's own queue.
+        // A write that fails at once throws; the block then stays for this client's next data.
         m_pPortFile->Write(block, length);
         received->Consume(block, length);
     }
@@ -156,4 +157,13 @@ void CServerEngineWnd::FlushClients()
         KillTimer(kFlushTimer);
         m_bFlushArmed = false;
     }
+}
+
+void CServerEngineWnd::closeDropped()
+{
+    for (CClientSocket* client : m_dropList) {
+        client->m_closeReason = CloseReason::StoppedReading;
+        CloseClient(client);
+    }
+    m_dropList.clear();
 }

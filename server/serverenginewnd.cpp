@@ -5,13 +5,16 @@
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
+#include "server/serial/settingsfilereport.h"
 #include "server/servermessages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <poll.h>
 
@@ -24,6 +27,18 @@ public:
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Runs `action` when the scope ends, by return or by exception.
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+    ~AtScopeEnd() { m_action(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> m_action;
 };
 
 // The bytes of raw[0..n) without 0x00, as `text` and the returned length: raw itself when it holds
@@ -87,7 +102,7 @@ int CServerEngineWnd::OnCreate()
     m_pPortConfig.reset(new (std::nothrow) COXSerialCommConfig);
     if (!m_pPortConfig)
         return -1;
-    m_pPortConfig->Load(GetConfigFilePath());
+    LoadPortSettings(*m_pPortConfig, GetConfigFilePath());
     m_pPortFile.reset(new (std::nothrow) CSerialPortFile);
     m_pReadBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     m_pOutputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
@@ -100,7 +115,7 @@ int CServerEngineWnd::OnCreate()
 void CServerEngineWnd::OnDestroy()
 {
     if (m_pPortConfig)
-        m_pPortConfig->Save(GetConfigFilePath());
+        SavePortSettings(*m_pPortConfig, GetConfigFilePath());
     if (m_bStarted)
         Stop();
     CWnd::OnDestroy();
@@ -149,10 +164,13 @@ bool CServerEngineWnd::openPort()
 {
     COXSerialCommException failure;
     while (!m_pPortFile->Open(*m_pPortConfig, &failure)) {
-        tidewire::messageBox(failure.errorText().left(256), MB_OK);
-        if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+        showOpenFailure(failure);
+        if (configureDialog() != IDOK)
             return false;
     }
+    m_pPortFile->SetWriteFailureHandler(
+        [this](const COXSerialCommException& e) { reportPortTrouble(e.errorText()); });
+    reportRefusedSettings();
     return true;
 }
 
@@ -198,7 +216,8 @@ BOOL CServerEngineWnd::Start()
     if (m_pView)
         SendMessage(m_pView, serverMessages().serverStarted, 0, 0);
     auto* params = new (std::nothrow)
-        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this};
+        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this,
+                           &m_gatherMicros};
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
         m_pPortFile->Close();
         m_pListeningSocket.reset();
@@ -229,7 +248,7 @@ void CServerEngineWnd::ConfigurePort()
     if (!m_pPortFile || !m_pPortConfig)
         return;
     // The engine's own port passes the dialog's trial open: it is ours, and Stop releases it.
-    if (m_pPortConfig->ConfigureDialog(QString(), m_pPortFile.get()) != IDOK)
+    if (configureDialog() != IDOK)
         return;
     WaitCursor wait;
     Stop();
@@ -250,11 +269,20 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
     // line whose bytes come faster than one chunk reaches every client (a trickle of single bytes
     // with some hundreds of clients) keeps the pass going for ever, and no client is accepted,
     // read or flushed.
-    const auto sliceEnd = std::chrono::steady_clock::now() + kPassSlice;
+    const auto passStart = std::chrono::steady_clock::now();
+    const auto sliceEnd = passStart + kPassSlice;
+    // A pass that fails (a hang-up) still closes the clients it overflowed: there may be no
+    // other pass to do it, and their flush would run for ever.
+    DWORD passBytes = 0;
+    const AtScopeEnd closing([this, passStart, &passBytes] {
+        closeDropped();
+        updateGatherWindow(std::chrono::steady_clock::now() - passStart, passBytes);
+    });
     for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
          waiting = m_pPortFile->BytesWaiting()) {
         std::exception_ptr failure;
         const UINT got = readBurst(raw, waiting, failure);
+        passBytes += got;
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
         if (m_pTerminal)
@@ -267,12 +295,23 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         if (std::chrono::steady_clock::now() >= sliceEnd)
             break;
     }
-    for (CClientSocket* client : m_dropList) {
-        client->m_closeReason = CloseReason::StoppedReading;
-        CloseClient(client);
-    }
-    m_dropList.clear();
     return 0;
+}
+
+// Each fan-out costs every client one send, whatever the chunk's size: on a busy line (a trickle of
+// single bytes) with many clients the reader gathers arrivals before the next pass, for a multiple
+// of what the last pass took, so the sends take a bounded share of the processor however many
+// clients there are, and the wait grows only as far as one fan-out's own time. A quiet line's
+// byte still goes out at once, and with few clients nothing is gathered: there a send costs less
+// than the wait. Nor is a streaming line's (a pass that read kGatherBytes or more): its chunks
+// already carry many bytes per send, and waiting would only slow it.
+void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration passTime, DWORD passBytes)
+{
+    using std::chrono::microseconds;
+    const auto window = m_clients.size() < kGatherClients || passBytes >= kGatherBytes
+        ? microseconds(0)
+        : std::min(kGatherMost, std::chrono::duration_cast<microseconds>(passTime * kGatherFactor));
+    m_gatherMicros.store(static_cast<unsigned>(window.count()), std::memory_order_relaxed);
 }
 
 // The control takes the chunk as a zero-terminated text; the copy's storage is kept, so a pass

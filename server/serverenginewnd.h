@@ -14,12 +14,14 @@
 #include "server/serial/serialreaderthread.h"
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A client that has left, kept a while so the connection list can say why it went.
@@ -43,6 +45,11 @@ public:
     static constexpr UINT kPortWatchPeriodMs = 2000;  // a lost device is looked for this often
     static constexpr std::chrono::milliseconds kPassSlice {5};  // a serial pass's share of the GUI thread
     static constexpr std::size_t kGatherClients = 4;  // from this many clients a pass gathers reads
+    // With that many clients a busy line's arrivals are gathered for kGatherFactor times as long
+    // as the last pass took (its sends: at most a fifth of the processor), but never longer than
+    // kGatherMost (what a byte may wait for its fan-out).
+    static constexpr unsigned kGatherFactor = 4;
+    static constexpr std::chrono::microseconds kGatherMost {10000};
     static constexpr std::time_t kDroppedKeptSeconds = 10;
     static constexpr std::size_t kDroppedKeptMax = 1000;
 
@@ -66,7 +73,8 @@ public:
     LRESULT OnClientData(WPARAM, LPARAM lParam);
     LRESULT OnClientClose(WPARAM, LPARAM lParam);
 
-    void DeliverChunk(const BYTE* chunk, DWORD length);
+    // Virtual so that a test can act between a pass's reads.
+    virtual void DeliverChunk(const BYTE* chunk, DWORD length);
     void FlushClients();
     // Closes, unlinks and destroys the client; it is remembered for a while with its reason.
     void CloseClient(CClientSocket* client);
@@ -92,6 +100,14 @@ protected:
 
 private:
     bool openPort();
+    // The port's boxes and status-bar messages (serverengine_port.cpp).
+    int configureDialog();
+    void showOpenFailure(const COXSerialCommException& failure) const;
+    void reportRefusedSettings();
+    void reportPortTrouble(const QString& text);
+    void showStatus(const QString& text);
+    void closeDropped();
+    void updateGatherWindow(std::chrono::steady_clock::duration passTime, DWORD passBytes);
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
@@ -115,6 +131,8 @@ private:
     std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
     bool m_bStarted = false;
     bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
+    std::optional<COXSerialCommConfig> m_refusalShownFor;  // settings whose refusal was told
+    std::atomic<unsigned> m_gatherMicros {0};  // the reader's gather window, from the client count
     std::string m_terminalText;  // the chunk with its terminating 0x00, for WriteData
     std::deque<DroppedClient> m_dropped;
     bool m_bRetrying = false;

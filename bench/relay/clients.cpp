@@ -32,7 +32,18 @@ int connectTo(unsigned port)
     return fd;
 }
 
-void take(ClientState& c, const PatternTable& table, const char* data, std::size_t n)
+void noteArrivals(ClientState& c, std::uint64_t offset, std::size_t n, std::int64_t t)
+{
+    std::int64_t* const times = c.arrivalNs.load(std::memory_order_acquire);
+    if (!times)
+        return;
+    for (std::uint64_t k = offset; k < offset + n; ++k) {
+        if (k >= c.arrivalFrom && k - c.arrivalFrom < c.arrivalCount)
+            times[k - c.arrivalFrom] = t;
+    }
+}
+
+void take(ClientState& c, const PatternTable& table, const char* data, std::size_t n, std::int64_t t)
 {
     std::size_t i = 0;
     if (!c.started) {
@@ -44,6 +55,7 @@ void take(ClientState& c, const PatternTable& table, const char* data, std::size
         const std::uint64_t offset = c.received.load(std::memory_order_relaxed);
         if (!table.matches(offset, data + i, n - i))
             c.errors.fetch_add(1, std::memory_order_relaxed);
+        noteArrivals(c, offset, n - i, t);
         c.received.store(offset + (n - i), std::memory_order_release);
     }
 }
@@ -141,7 +153,7 @@ void ClientPool::run(Reader& reader)
                 const std::int64_t t = nowNs();
                 if (c.firstByteNs.load(std::memory_order_relaxed) < 0)
                     c.firstByteNs.store(t, std::memory_order_release);
-                take(c, table, buffer.data(), static_cast<std::size_t>(got));
+                take(c, table, buffer.data(), static_cast<std::size_t>(got), t);
                 c.lastByteNs.store(t, std::memory_order_release);
             } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
                 epoll_ctl(reader.epoll, EPOLL_CTL_DEL, c.fd, nullptr);

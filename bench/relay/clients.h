@@ -21,6 +21,10 @@ struct ClientState {
     std::atomic<std::int64_t> firstByteNs {-1};
     std::atomic<std::int64_t> lastByteNs {0};
     std::atomic<bool> closed {false};        // the relay closed or reset the connection
+    // When set: the arrival time of each pattern byte from arrivalFrom on, for arrivalCount bytes.
+    std::atomic<std::int64_t*> arrivalNs {nullptr};
+    std::uint64_t arrivalFrom = 0;
+    std::uint64_t arrivalCount = 0;
 };
 
 class ClientPool {

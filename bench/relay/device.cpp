@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace bench {
@@ -73,6 +74,20 @@ std::uint64_t Device::feedFor(double seconds)
             dropInput();
     }
     return sent;
+}
+
+void Device::trickle(std::uint64_t offset, std::uint64_t count, double perSecond, std::int64_t* writtenNs)
+{
+    prctl(PR_SET_TIMERSLACK, 1UL);  // the schedule is in tens of microseconds
+    const auto period = std::chrono::duration<double>(1.0 / perSecond);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint64_t k = 0; k < count; ++k) {
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::nanoseconds>(period * double(k)));
+        const char byte = static_cast<char>(patternByte(offset + k));
+        writtenNs[k] = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch()).count();
+        writeAll(&byte, 1);
+    }
 }
 
 void Device::startTrickle(int intervalMs)

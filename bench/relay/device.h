@@ -24,6 +24,10 @@ public:
     // count written.
     std::uint64_t feedFor(double seconds);
 
+    // Pattern bytes from `offset` on, one write of one byte each at `perSecond` bytes a second,
+    // `count` of them; the time of each write goes into writtenNs.
+    void trickle(std::uint64_t offset, std::uint64_t count, double perSecond, std::int64_t* writtenNs);
+
     // Sync bytes every `intervalMs` on a thread of their own until stopTrickle().
     void startTrickle(int intervalMs);
     void stopTrickle();

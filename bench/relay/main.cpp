@@ -29,6 +29,7 @@ struct Figure {
 
 struct Settings {
     double feedSeconds = 1.5;
+    double trickleSeconds = 3;
     double idleSeconds = 10;
     int idleClients = 1000;
     std::vector<std::string> only;
@@ -50,6 +51,12 @@ std::vector<Figure> figures()
     std::vector<Figure> f;
     for (int n : {1, 10, 100, 1000})
         f.push_back({"throughput " + std::to_string(n) + (n == 1 ? " client" : " clients"), "MB/s", false});
+    for (int n : {1, 100, 1000}) {
+        const std::string who = std::to_string(n) + (n == 1 ? " client" : " clients");
+        f.push_back({"trickle " + who + " CPU", "% core", true});
+        f.push_back({"trickle " + who + " p50", "us", true});
+        f.push_back({"trickle " + who + " p99", "us", true});
+    }
     f.push_back({"latency p50", "us", true});
     f.push_back({"latency p99", "us", true});
     f.push_back({"100 at once, all served", "s", true});
@@ -85,6 +92,20 @@ void printThroughput(const RelaySetup& setup, const Throughput& t, Results& r)
                                 t.corrupt, t.relayCpuPercent));
 }
 
+// Single bytes at 115200 baud: 11520 writes a second, the worst case of interactive traffic.
+void runTrickle(Relay& relay, ClientPool& pool, int n, const RelaySetup& setup, const Settings& s, Results& r)
+{
+    const Trickle t = measureTrickle(relay, pool, 11520, s.trickleSeconds);
+    const std::string who = std::to_string(n) + (n == 1 ? " client" : " clients");
+    r["trickle " + who + " CPU"] = t.relayCpuPercent;
+    r["trickle " + who + " p50"] = t.p50us;
+    r["trickle " + who + " p99"] = t.p99us;
+    line(setup.name.c_str(), fmt("trickle: %4d clients, %llu single bytes at 11520/s: relay CPU %.0f%%; p50 %.0f us, "
+                                "p99 %.0f us to the last client (%d lost); intact %d", t.clients,
+                                static_cast<unsigned long long>(t.fed), t.relayCpuPercent, t.p50us, t.p99us,
+                                t.lost, t.intact));
+}
+
 // The idle clients stay for the 1000-client throughput, so a slow acceptor is waited for once.
 void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
@@ -98,6 +119,7 @@ void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s
                                 "CPU %.2f%% of a core over %.0f s", idle.served, idle.clients, idle.rssEmptyKiB,
                                 idle.rssFullKiB, idle.kibPerClient(), idle.cpuPercent, s.idleSeconds));
     printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
+    runTrickle(relay, *pool, s.idleClients, setup, s, r);
 }
 
 void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
@@ -105,6 +127,8 @@ void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Res
     for (int n : {1, 10, 100}) {
         auto pool = reachAll(relay, n);
         printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
+        if (n != 10)
+            runTrickle(relay, *pool, n, setup, s, r);
     }
 }
 
@@ -213,6 +237,7 @@ int main(int argc, char** argv)
         if (arg == "--quick") {
             s.feedSeconds = 0.5;
             s.idleSeconds = 3;
+            s.trickleSeconds = 1;
         } else if (arg == "--only" && i + 1 < argc) {
             s.only.push_back(argv[++i]);
         } else {

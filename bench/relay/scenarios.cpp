@@ -161,6 +161,52 @@ Latency measureLatency(Relay& relay, int probes)
     return l;
 }
 
+Trickle measureTrickle(Relay& relay, ClientPool& pool, double perSecond, double seconds)
+{
+    Trickle t;
+    t.clients = pool.size();
+    if (t.clients == 0)
+        return t;
+    const std::uint64_t from = pool.client(0).received;
+    t.fed = static_cast<std::uint64_t>(perSecond * seconds);
+    std::vector<std::int64_t> written(t.fed, 0), arrived(t.fed, -1);
+    ClientState& last = pool.client(t.clients - 1);
+    last.arrivalFrom = from;
+    last.arrivalCount = t.fed;
+    last.arrivalNs.store(arrived.data(), std::memory_order_release);
+
+    const double cpuBefore = cpuSeconds(relay.pid());
+    const std::int64_t start = nowNs();
+    relay.device().trickle(from, t.fed, perSecond, written.data());
+    ClientPool::waitFor([&] {
+        for (int i = 0; i < t.clients; ++i) {
+            if (!settled(pool.client(i), from + t.fed))
+                return false;
+        }
+        return true;
+    }, 10);
+    const double elapsed = double(nowNs() - start) / 1e9;
+    t.relayCpuPercent = 100 * (cpuSeconds(relay.pid()) - cpuBefore) / elapsed;
+    last.arrivalNs.store(nullptr, std::memory_order_release);
+    for (int i = 0; i < t.clients; ++i) {
+        ClientState& c = pool.client(i);
+        t.intact += !c.closed && c.received == from + t.fed && c.errors == 0;
+    }
+    std::vector<double> us;
+    for (std::uint64_t k = 0; k < t.fed; ++k) {
+        if (arrived[k] < 0)
+            ++t.lost;
+        else
+            us.push_back(double(arrived[k] - written[k]) / 1e3);
+    }
+    std::sort(us.begin(), us.end());
+    if (!us.empty()) {
+        t.p50us = us[us.size() / 2];
+        t.p99us = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    }
+    return t;
+}
+
 Burst measureBurst(Relay& relay, int clients)
 {
     Burst b;

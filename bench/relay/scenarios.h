@@ -37,6 +37,19 @@ struct Latency {
 };
 Latency measureLatency(Relay& relay, int probes);
 
+struct Trickle {
+    int clients = 0;
+    std::uint64_t fed = 0;
+    int intact = 0;            // clients that received every byte, in order
+    double relayCpuPercent = 0;
+    double p50us = 0, p99us = 0;  // device write to arrival, at the client served last
+    int lost = 0;              // bytes that client never got
+};
+// Single bytes at `perSecond` (115200 baud: 11520 a second) for `seconds`, to the clients of
+// `pool` (reached, all at the same pattern offset): the relay's CPU, and each byte's latency to
+// the pool's last client.
+Trickle measureTrickle(Relay& relay, ClientPool& pool, double perSecond, double seconds);
+
 struct Burst {
     int clients = 0, served = 0;
     double seconds = 0;        // from the first connect until every client had a first byte

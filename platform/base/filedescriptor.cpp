@@ -24,9 +24,9 @@ bool FileDescriptor::close() noexcept
     return ::close(release()) == 0;
 }
 
-FileDescriptor openRegularFile(const std::string& path, int flags)
+FileDescriptor openRegularFile(const std::string& path, int flags, unsigned mode)
 {
-    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
     if (!fd)
         return fd;
     struct stat st {};

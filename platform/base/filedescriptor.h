@@ -43,11 +43,12 @@ private:
     int m_fd = -1;
 };
 
-// Opens `path` with `flags` (O_RDONLY, O_RDWR...; O_CLOEXEC is added) when it is a regular file.
+// Opens `path` with `flags` (O_RDONLY, O_RDWR...; O_CLOEXEC is added; O_CREAT creates it with
+// `mode`) when it is a regular file.
 // The open is non-blocking, so it never waits for a FIFO's writer or a device; the descriptor
 // is switched back to blocking before it is returned. Anything but a regular file fails with
 // errno EINVAL (EISDIR for a folder); other failures keep open()'s errno.
-FileDescriptor openRegularFile(const std::string& path, int flags);
+FileDescriptor openRegularFile(const std::string& path, int flags, unsigned mode = 0644);
 
 // strerror(err), except EINVAL, which openRegularFile gives for a special file: "not a regular
 // file".

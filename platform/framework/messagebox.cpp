@@ -28,6 +28,8 @@ int showQtBox(const MessageBoxRequest& request)
     QMessageBox box;
     box.setWindowTitle(request.caption);
     box.setText(request.text);
+    if (!request.detail.isEmpty())
+        box.setDetailedText(request.detail);
     switch (request.type & 0xF0u) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -91,12 +93,17 @@ QString appName()
 
 int messageBox(const QString& text, UINT type, UINT helpContext)
 {
-    return present({appName(), text, type, helpContext});
+    return present({appName(), text, type, helpContext, {}});
+}
+
+int messageBoxWithDetail(const QString& text, const QString& detail, UINT type)
+{
+    return present({appName(), text, type, 0, detail});
 }
 
 int messageBox(const QString& text, const QString& caption, UINT type)
 {
-    return present({caption, text, type, 0});
+    return present({caption, text, type, 0, {}});
 }
 
 }  // namespace tidewire

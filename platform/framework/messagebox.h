@@ -33,6 +33,7 @@ struct MessageBoxRequest {
     QString text;
     UINT type = MB_OK;
     UINT helpContext = 0;
+    QString detail;  // shown on request below the text (where and why); empty for none
 };
 
 // Returns the button pressed (IDOK, IDCANCEL, ...).
@@ -49,6 +50,9 @@ QString appName();
 // Shows a box captioned with the application name. Runs on the GUI thread; a call from another
 // thread is carried to the GUI thread and waits there for the answer.
 int messageBox(const QString& text, UINT type = MB_OK, UINT helpContext = 0);
+
+// A box with detail text below its text, shown on request: the path and the system's reason.
+int messageBoxWithDetail(const QString& text, const QString& detail, UINT type = MB_OK);
 
 // A box with its own caption (a dialog's own warnings, as "Save Configuration").
 int messageBox(const QString& text, const QString& caption, UINT type);

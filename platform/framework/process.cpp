@@ -17,6 +17,7 @@ sigset_t terminationSet()
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);  // the terminal the program was started from has closed
     return set;
 }
 

@@ -1,5 +1,6 @@
-// Process-wide settings of a GUI program: SIGTERM and SIGINT delivered as an ordinary event on the
-// GUI thread (so the program closes the normal way), SIGPIPE ignored, open-file limit raised.
+// Process-wide settings of a GUI program: SIGTERM, SIGINT and SIGHUP delivered as an ordinary
+// event on the GUI thread (so the program closes the normal way), SIGPIPE ignored, open-file
+// limit raised.
 #pragma once
 
 #include "platform/base/filedescriptor.h"
@@ -12,7 +13,8 @@ class QSocketNotifier;
 
 namespace tidewire {
 
-// Blocks SIGTERM and SIGINT in the calling thread; threads started afterwards inherit the mask.
+// Blocks SIGTERM, SIGINT and SIGHUP in the calling thread; threads started afterwards inherit
+// the mask.
 // Call first in main, before any thread exists, then make a TerminationNotifier.
 void blockTerminationSignals();
 
@@ -22,8 +24,8 @@ void ignoreBrokenPipe();
 // Raises the soft limit of open files to the hard limit (many clients, one descriptor each).
 void raiseOpenFileLimit();
 
-// Reads the blocked SIGTERM and SIGINT through a signalfd and calls `onSignal` on the creating
-// thread's event loop for each one.
+// Reads the blocked SIGTERM, SIGINT and SIGHUP through a signalfd and calls `onSignal` on the
+// creating thread's event loop for each one.
 class TerminationNotifier : public QObject {
 public:
     explicit TerminationNotifier(std::function<void(int signal)> onSignal);

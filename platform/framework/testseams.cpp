@@ -34,6 +34,8 @@ void printLine(const QString& line)
 int answerBox(const MessageBoxRequest& request)
 {
     printLine(QStringLiteral("tidewire-box: ") + request.text);
+    if (!request.detail.isEmpty())
+        printLine(QStringLiteral("tidewire-box-detail: ") + request.detail);
     switch (request.type & 0x0Fu) {
     case MB_YESNO:
     case MB_YESNOCANCEL: return IDYES;

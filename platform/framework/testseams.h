@@ -1,7 +1,8 @@
 // Seams through which end-to-end tests drive a real program without a user, each off unless its
 // environment variable is set:
 //   TIDEWIRE_TEST_BOXES=1        message boxes are printed to stderr ("tidewire-box: " + text, its
-//                                line breaks as "\n") and answered with their first button;
+//                                line breaks as "\n", a detail text on a line of its own after
+//                                "tidewire-box-detail: ") and answered with their first button;
 //   TIDEWIRE_TEST_DIALOGS=a,b,.. each time a modal dialog shows (or stays open after an answer),
 //                                the next answer is given. An answer is steps joined by "+":
 //                                "pick:TEXT" selects the entry TEXT in the dialog's drop-down list

@@ -38,6 +38,42 @@ bool parityFlags(BYTE parity, tcflag_t& flags)
     }
 }
 
+struct LineFlow {
+    tcflag_t cflag;
+    tcflag_t iflag;
+};
+
+LineFlow flowFlags(DWORD flowControl)
+{
+    switch (flowControl) {
+    case 1: return {CRTSCTS, 0};
+    case 2: return {0, IXON | IXOFF};
+    default: return {0, 0};
+    }
+}
+
+// The standard code of a rate, which every tool shows ("speed 9600 baud"); 0 when the rate has
+// none and goes through BOTHER.
+tcflag_t standardRateCode(DWORD rate)
+{
+    static constexpr struct {
+        DWORD rate;
+        tcflag_t code;
+    } codes[] = {
+        {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200}, {300, B300},
+        {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800},
+        {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+        {230400, B230400}, {460800, B460800}, {500000, B500000}, {576000, B576000},
+        {921600, B921600}, {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+        {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000},
+        {4000000, B4000000},
+    };
+    for (const auto& entry : codes)
+        if (entry.rate == rate)
+            return entry.code;
+    return 0;
+}
+
 void modemLine(int fd, int line, bool on)
 {
     if (fd >= 0)
@@ -79,35 +115,68 @@ void TtyDevice::close(bool purgeFirst)
     ::close(fd);
 }
 
-int TtyDevice::applyLineSettings(const LineSettings& settings) const
+unsigned TtyDevice::applyLineSettings(const LineSettings& settings) const
 {
     struct termios2 tio {};
-    tcflag_t size = 0;
-    tcflag_t parity = 0;
-    if (settings.baudRate == 0 || !sizeFlag(settings.dataBits, size)
-        || !parityFlags(settings.parity, parity) || settings.stopBits > 2)
-        return EINVAL;
     if (::ioctl(fd(), TCGETS2, &tio) != 0)
-        return errno;
-    tio.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON
-                     | IXOFF | IXANY | IUCLC | IMAXBEL);
+        return allLineFields;
+    tio.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXANY
+                     | IUCLC | IMAXBEL);
     tio.c_iflag |= INPCK;
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
-    tio.c_cflag |= size | parity | CREAD | CLOCAL | BOTHER;
-    if (settings.stopBits != 0)
-        tio.c_cflag |= CSTOPB;  // two, and one and a half (Linux has no 1.5)
-    if (settings.flowControl == 1)
-        tio.c_cflag |= CRTSCTS;
-    else if (settings.flowControl == 2)
-        tio.c_iflag |= IXON | IXOFF;
-    tio.c_ispeed = tio.c_ospeed = settings.baudRate;
+    tio.c_cflag |= CREAD | CLOCAL;
     tio.c_cc[VMIN] = 1;  // with O_NONBLOCK: EAGAIN when empty, so a read of 0 means end of file
     tio.c_cc[VTIME] = 0;
     tio.c_cc[VSTART] = 0x11;
     tio.c_cc[VSTOP] = 0x13;
-    return ::ioctl(fd(), TCSETS2, &tio) == 0 ? 0 : errno;
+
+    // A field with no termios form is refused here and keeps the line's value.
+    unsigned refused = 0;
+    if (settings.baudRate != 0) {
+        const tcflag_t code = standardRateCode(settings.baudRate);
+        tio.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));  // input speed 0: the same as output
+        tio.c_cflag |= code != 0 ? code : BOTHER;
+        tio.c_ispeed = tio.c_ospeed = settings.baudRate;
+    } else {
+        refused |= lineBaudRate;
+    }
+    tcflag_t size = 0;
+    if (sizeFlag(settings.dataBits, size))
+        tio.c_cflag = (tio.c_cflag & ~CSIZE) | size;
+    else
+        refused |= lineDataBits;
+    tcflag_t parity = 0;
+    if (parityFlags(settings.parity, parity))
+        tio.c_cflag = (tio.c_cflag & ~(PARENB | PARODD | CMSPAR)) | parity;
+    else
+        refused |= lineParity;
+    if (settings.stopBits <= 2)  // two, and one and a half (Linux has no 1.5)
+        tio.c_cflag = (tio.c_cflag & ~CSTOPB) | (settings.stopBits != 0 ? CSTOPB : 0);
+    else
+        refused |= lineStopBits;
+    const LineFlow flow = flowFlags(settings.flowControl);
+    tio.c_cflag = (tio.c_cflag & ~CRTSCTS) | flow.cflag;
+    tio.c_iflag = (tio.c_iflag & ~(IXON | IXOFF)) | flow.iflag;
+
+    if (::ioctl(fd(), TCSETS2, &tio) != 0)
+        return allLineFields;
+    // What the driver holds now: a field it kept at another value was not taken (a pty, for one,
+    // always has 8 data bits and no parity).
+    struct termios2 held {};
+    if (::ioctl(fd(), TCGETS2, &held) != 0)
+        return allLineFields;
+    if (settings.baudRate != 0 && held.c_ospeed != settings.baudRate)
+        refused |= lineBaudRate;
+    if (!(refused & lineDataBits) && (held.c_cflag & CSIZE) != size)
+        refused |= lineDataBits;
+    if (!(refused & lineParity) && (held.c_cflag & (PARENB | PARODD | CMSPAR)) != parity)
+        refused |= lineParity;
+    if (!(refused & lineStopBits) && (held.c_cflag & CSTOPB) != (tio.c_cflag & CSTOPB))
+        refused |= lineStopBits;
+    if ((held.c_cflag & CRTSCTS) != flow.cflag || (held.c_iflag & (IXON | IXOFF)) != flow.iflag)
+        refused |= lineFlowControl;
+    return refused;
 }
 
 bool TtyDevice::readCounters(LineCounters& counters) const

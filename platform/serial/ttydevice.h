@@ -1,5 +1,5 @@
 // The Linux tty beneath a serial port: an exclusive, non-blocking descriptor with the line settings
-// (termios2, any rate), the error counters, the modem lines, queue counts and purges. The one
+// (termios2: a rate's standard code where it has one, BOTHER for any other), the error counters, the modem lines, queue counts and purges. The one
 // place that speaks termios; results are values (0 or an errno), no throws.
 #pragma once
 
@@ -21,6 +21,16 @@ struct LineSettings {
     BYTE parity = 0;
     BYTE stopBits = 0;
     DWORD flowControl = 0;
+};
+
+// The fields of LineSettings, as bits of a set: what a line did not take.
+enum LineField : unsigned {
+    lineBaudRate = 1u << 0,
+    lineDataBits = 1u << 1,
+    lineParity = 1u << 2,
+    lineStopBits = 1u << 3,
+    lineFlowControl = 1u << 4,
+    allLineFields = (1u << 5) - 1,
 };
 
 // The driver's cumulative error counts; compared with an earlier reading they give the flags.
@@ -49,9 +59,11 @@ public:
     // The descriptor to poll; -1 while closed. Read once by the reader thread, hence atomic.
     int fd() const { return m_fd.load(std::memory_order_acquire); }
 
-    // Raw 8-bit line with the given settings, 0x00 kept, parity checked, no translation. 0, or
-    // EINVAL when the line can't take them (the line then keeps its previous settings).
-    int applyLineSettings(const LineSettings& settings) const;
+    // Raw line with the given settings, 0x00 kept, parity checked, no translation. Each field the
+    // line can take is applied; the set of those it did not take (no such setting, or the driver
+    // kept another value, as read back) is returned, and for them the line keeps what it had.
+    // All fields when the driver refused the whole change.
+    unsigned applyLineSettings(const LineSettings& settings) const;
 
     // False when the device keeps no counters (a pseudo-terminal).
     bool readCounters(LineCounters& counters) const;

@@ -44,6 +44,7 @@ QString FileException::errorText() const
         return QStringLiteral("%1 ended before its record was complete.").arg(name);
     case diskFull: return QStringLiteral("%1 could not be written: %2.").arg(name, system);
     case hardIO: return QStringLiteral("%1: a hardware I/O error occurred.").arg(name);
+    case notRegularFile: return QStringLiteral("%1 is not a regular file.").arg(name);
     case none:
     case generic: break;
     }

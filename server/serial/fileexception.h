@@ -23,6 +23,7 @@ public:
         endOfFile,         // the file ended before the record was complete
         diskFull,
         hardIO,
+        notRegularFile,    // a FIFO, a device or a folder where a file belongs
     };
 
     FileException(Cause cause, LONG osError, QString fileName);

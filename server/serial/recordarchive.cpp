@@ -20,22 +20,17 @@ namespace {
 
 LockedFile::LockedFile(const QString& path, Mode mode) : m_path(path)
 {
-    const QByteArray name = path.toLocal8Bit();
-    // Not truncated on open: a file someone else holds locked keeps its contents.
+    // Not truncated on open: a file someone else holds locked keeps its contents. A FIFO, device
+    // or folder in its place is refused at once, never waited for.
     const int flags = mode == forReading ? O_RDONLY : O_WRONLY | O_CREAT;
-    m_fd = ::open(name.constData(), flags | O_CLOEXEC, 0644);
-    if (m_fd < 0)
+    m_fd = openRegularFile(path.toLocal8Bit().toStdString(), flags);
+    if (!m_fd && (errno == EINVAL || errno == ENXIO))  // ENXIO: a FIFO without a reader
+        throw FileException(FileException::notRegularFile, -1, path);
+    if (!m_fd)
         fail(path, errno);
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || (mode == forWriting && ::ftruncate(m_fd, 0) != 0)) {
-        const int error = errno;
-        ::close(m_fd);
-        fail(path, error);
-    }
-}
-
-LockedFile::~LockedFile()
-{
-    ::close(m_fd);
+    if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0
+        || (mode == forWriting && ::ftruncate(m_fd.get(), 0) != 0))
+        fail(path, errno);
 }
 
 RecordArchive::RecordArchive(LockedFile& file, Direction direction)

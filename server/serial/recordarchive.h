@@ -3,6 +3,7 @@
 // thrown as a tidewire::FileException naming the file.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
 #include "platform/base/wintypes.h"
 
 #include <QString>
@@ -16,18 +17,18 @@ class LockedFile {
 public:
     enum Mode { forReading, forWriting };  // writing creates the file or empties it, once locked
 
-    // Throws FileException when the file can't be opened, is locked elsewhere or can't be emptied.
+    // Throws FileException when the file can't be opened (or is no regular file), is locked
+    // elsewhere or can't be emptied.
     LockedFile(const QString& path, Mode mode);
-    ~LockedFile();
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     const QString& path() const { return m_path; }
 
 private:
     QString m_path;
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 class RecordArchive {

@@ -1,19 +1,33 @@
-// The port configuration: which COM port, its line settings, queue sizes and time-outs, with the
-// 18-byte record of the port settings file, its loading and saving (reporting every failure in a
-// message box) and the settings dialog.
+// The port configuration, a value: which COM port, its line settings, queue sizes and time-outs,
+// with the 18-byte record of the port settings file and its loading and saving. It shows nothing
+// and touches no device: a load or save says how it went, and the caller tells the user
+// (settingsfilereport.h); the port file opens and probes ports.
 #pragma once
 
 #include "platform/base/wintypes.h"
 #include "platform/serial/ttydevice.h"
 
 #include <QString>
-#include <string>
+#include <optional>
 
-class CSerialPortFile;
-class QWidget;
 namespace tidewire {
 class RecordArchive;
 }
+
+// How one read or write of the settings file went.
+struct SettingsFileResult {
+    enum Outcome { done, missing, failed };
+    Outcome outcome = done;
+    QString failure;  // when failed: the file or archive failure's text, or "Out of Memory!"
+};
+
+// How a load went: the read, and after a failed read the record written back.
+struct SettingsLoadResult {
+    SettingsFileResult read;
+    std::optional<SettingsFileResult> writeBack;
+    // True when the settings came from the file or the file was missing.
+    bool loaded() const { return read.outcome != SettingsFileResult::failed; }
+};
 
 class COXSerialCommConfig {
 public:
@@ -21,25 +35,13 @@ public:
 
     // "COM%d" with the port index + 1.
     QString PortName() const;
-    // The device behind the port: the prefix's ports/COMn link, or /dev/ttyS<n-1> without one.
-    std::string DevicePath() const;
 
-    // True when the port can be opened exclusively at this moment (opened and closed at once).
-    // `heldPort`, when given and open on this very port, counts as available: it is ours.
-    bool IsPortAvailable(const CSerialPortFile* heldPort = nullptr) const;
-
-    // Runs the "Serial Comm Setup" dialog modally on a copy; on OK (IDOK) takes the copy over,
-    // on Cancel (IDCANCEL) changes nothing. An empty caption keeps the dialog's title. The trial
-    // open of the chosen port exempts `heldPort`. Centred on `owner`, or on the active window.
-    int ConfigureDialog(const QString& caption = QString(), const CSerialPortFile* heldPort = nullptr,
-                        QWidget* owner = nullptr);
-
-    // True when the settings came from the file, or the file was missing (the defaults are then
-    // written to it); false when it exists and can't be read (the defaults are then restored and
-    // written). Every failure is shown. An empty path stands for "unknown.cfg".
-    bool Load(const QString& path);
-    // True when the file was written; a failure is shown.
-    bool Save(const QString& path);
+    // Reads the file. When it is missing the defaults stay; when it can't be read the defaults
+    // are restored; either way the record is written back, so that the file holds a whole one
+    // afterwards. An empty path stands for "unknown.cfg".
+    SettingsLoadResult Load(const QString& path);
+    // Writes the record, creating the file or replacing what it held.
+    SettingsFileResult Save(const QString& path) const;
 
     // Reads or writes the 18-byte record, as the archive's direction says.
     void Serialize(tidewire::RecordArchive& archive);
@@ -58,10 +60,8 @@ public:
     DWORD m_nReservedTime = 2000;         // kept in the file; unused
     DWORD m_nWriteTimeout = 5000;         // ms
     DWORD m_nReadTimeout = 5000;          // ms
-
-private:
-    void loadRecord(const QString& path);
-    bool loadReporting(const QString& path);
-    bool saveReporting(const QString& path);
-    QString portMessage(UINT id) const;
 };
+
+// The rate a 16-bit stored baud field stands for: the rates above 65535 that the settings dialog
+// offers come back from their low 16 bits, every other value is the rate itself.
+DWORD WidenBaudRate(WORD stored);

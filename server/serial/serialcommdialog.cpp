@@ -2,27 +2,30 @@
 #include "server/serial/serialcommdialog.h"
 
 #include "platform/framework/messagebox.h"
+#include "platform/serial/ttydevice.h"
 #include "server/serial/serialstrings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 
 namespace {
 
-// The rate table: the baud text of string `id` stands for `rate`.
+// The rate table, in the order of the list: the baud text of string `id` stands for `rate`.
 struct RateEntry {
     UINT id;
     DWORD rate;
 };
-constexpr std::array<RateEntry, 13> rateTable {{
+constexpr std::array<RateEntry, 17> rateTable {{
     {23229, 110}, {23237, 300}, {23238, 600}, {23239, 1200}, {23240, 2400},
     {23241, 4800}, {23242, 9600}, {23243, 14400}, {23244, 19200}, {23245, 38400},
-    {23246, 57600}, {23247, 128000}, {23248, 256000},
+    {23246, 57600}, {23249, 115200}, {23247, 128000}, {23248, 256000},
+    {23250, 230400}, {23251, 460800}, {23252, 921600},
 }};
 
 DWORD rateOf(const QString& text)
@@ -187,4 +190,37 @@ void CSerialCommSetupDlg::accept()
     }
     m_config = chosen;
     QDialog::accept();
+}
+
+int ConfigureDialog(COXSerialCommConfig& config, const QString& caption,
+                    CSerialCommSetupDlg::PortCheck portAvailable, QWidget* owner)
+{
+    CSerialCommSetupDlg dialog(config, std::move(portAvailable),
+                               owner ? owner : QApplication::activeWindow());
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    if (dialog.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    config = dialog.config();
+    return IDOK;
+}
+
+QString DescribeSettings(const COXSerialCommConfig& config, unsigned fields)
+{
+    QStringList parts;
+    if (fields & tidewire::lineBaudRate)
+        parts << QStringLiteral("Baud Rate %1").arg(config.m_nBaudRate);
+    if (fields & tidewire::lineDataBits)
+        parts << QStringLiteral("Data Bits %1").arg(config.m_nDataBits);
+    if (fields & tidewire::lineParity) {
+        const QString name = parityText(config.m_nParity);
+        parts << QStringLiteral("Parity ") + (name.isEmpty() ? QString::number(config.m_nParity) : name);
+    }
+    if (fields & tidewire::lineStopBits)
+        parts << QStringLiteral("Stop Bits ") + (config.m_nStopBits == 0 ? QStringLiteral("1")
+                                                 : config.m_nStopBits == 1 ? QStringLiteral("1.5")
+                                                                           : QStringLiteral("2"));
+    if (fields & tidewire::lineFlowControl)
+        parts << QStringLiteral("Flow Ctrl ") + flowText(config.m_nFlowControl);
+    return parts.join(QStringLiteral(", "));
 }

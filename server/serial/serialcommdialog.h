@@ -1,6 +1,6 @@
 // The "Serial Comm Setup" dialog (23230): six drop-down lists showing a configuration, turned back
-// into values on OK, where the chosen port must pass a trial open. It works on a copy and returns
-// it; the caller decides what to keep.
+// into values on OK, where the chosen port must pass the caller's check (a trial open). It works
+// on a copy and returns it; ConfigureDialog runs it and keeps the copy on OK.
 #pragma once
 
 #include "server/serial/serialcommconfig.h"
@@ -45,3 +45,13 @@ private:
     COXSerialCommConfig m_config;
     PortCheck m_portAvailable;
 };
+
+// Runs the dialog modally on a copy of `config`; on OK (IDOK) `config` takes the copy over, on
+// Cancel (IDCANCEL) nothing changes. An empty caption keeps the dialog's title. Centred on
+// `owner`, or on the active window.
+int ConfigureDialog(COXSerialCommConfig& config, const QString& caption,
+                    CSerialCommSetupDlg::PortCheck portAvailable, QWidget* owner = nullptr);
+
+// The settings among `fields` (tidewire::LineField bits) as the dialog names them, joined by ", ":
+// "Data Bits 4, Parity Even".
+QString DescribeSettings(const COXSerialCommConfig& config, unsigned fields);

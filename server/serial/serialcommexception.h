@@ -29,6 +29,7 @@ public:
 
     int m_nSerialCode;
     QString m_strFailure;  // what failed, for a code 0 raised by a failed read or write
+    QString m_strDetail;   // for a port that can't be opened: "COM1 -> /dev/ttyUSB0: <reason>"
 
 protected:
     UINT helpContext() const override;

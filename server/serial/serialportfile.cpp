@@ -1,6 +1,8 @@
 // The serial port file over the tty device: open steps, time-outs through poll, error state.
 #include "server/serial/serialportfile.h"
 
+#include "platform/base/prefix.h"
+#include "server/serial/portwritequeue.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialcommexception.h"
 
@@ -8,7 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -22,6 +26,33 @@ long long nowMs()
 bool isHangUpError(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why a device could not be opened, in the system's words with a hint at the usual cause.
+QString openFailureReason(int error)
+{
+    const QString text = systemText(error);
+    switch (error) {
+    case EACCES:
+    case EPERM: return text + QStringLiteral(" (is the user in the dialout group?)");
+    case EBUSY: return text + QStringLiteral(" (another program holds the port)");
+    case ENOTTY: return text + QStringLiteral(" (not a serial device)");
+    default: return text;
+    }
+}
+
+// "COM1 -> /dev/ttyUSB0": the port and the device its link names (or its own path).
+QString portAndDevice(const QString& portName, const std::string& path)
+{
+    std::error_code failed;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, failed);
+    const std::string device = failed ? path : target.string();
+    return portName + QStringLiteral(" -> ") + QString::fromLocal8Bit(device.c_str());
 }
 
 }  // namespace
@@ -47,9 +78,32 @@ int ClassifyCommErrors(DWORD flags)
     return COXSerialCommException::noError;
 }
 
+CSerialPortFile::CSerialPortFile() = default;
+
 CSerialPortFile::~CSerialPortFile()
 {
     Close();
+}
+
+std::string CSerialPortFile::DevicePath(const COXSerialCommConfig& config)
+{
+    const std::string link = tidewire::prefixFile("ports/" + config.PortName().toStdString());
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) == 0)
+        return link;
+    return "/dev/ttyS" + std::to_string(config.m_nPortIndex);
+}
+
+bool CSerialPortFile::IsPortAvailable(const COXSerialCommConfig& config) const
+{
+    const std::string device = DevicePath(config);
+    if (m_device.holds(device))
+        return true;
+    tidewire::TtyDevice trial;
+    if (trial.open(device) != 0)
+        return false;
+    trial.close(false);  // a trial leaves queued data alone
+    return true;
 }
 
 bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommException* exception)
@@ -57,22 +111,25 @@ bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommExcep
     if (exception) {
         exception->m_nSerialCode = COXSerialCommException::noError;
         exception->m_strFileName = config.PortName();
+        exception->m_strDetail.clear();
     }
     Close();
-    const auto refuse = [exception] {
-        if (exception)
+    const std::string device = DevicePath(config);
+    if (const int error = m_device.open(device); error != 0) {
+        if (exception) {
             exception->m_nSerialCode = COXSerialCommException::notAvailable;
+            exception->m_strDetail =
+                portAndDevice(config.PortName(), device) + QStringLiteral(": ") + openFailureReason(error);
+        }
         return false;
-    };
-    if (!config.IsPortAvailable() || m_device.open(config.DevicePath()) != 0)
-        return refuse();
+    }
 
     // Queue sizes and the handshakes below have no Linux counterpart: recorded only.
     const bool hardware = config.m_nFlowControl == 1;
     m_driver = {config.m_nReceiveQueueSize, config.m_nTransmitQueueSize, 1,
                 config.m_nReceiveQueueSize / 2, hardware, hardware, hardware};
-    // A refusal leaves the line as it was, and the port open.
-    (void)m_device.applyLineSettings(config.lineSettings());
+    // What the line can't take keeps its previous value; the port stays open.
+    m_refused = m_device.applyLineSettings(config.lineSettings());
     {
         std::lock_guard lock(m_errorLock);
         m_counters = {};
@@ -85,11 +142,16 @@ bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommExcep
     PurgeReceive();
     PurgeTransmit();
     m_fileName = config.PortName();
+    m_writeQueue = std::make_unique<PortWriteQueue>(
+        m_device, m_writeTimeout, [this](const PortWriteQueue::Drop& drop) {
+            reportDroppedWrite(drop.written, drop.count, drop.error);
+        });
     return true;
 }
 
 void CSerialPortFile::Close()
 {
+    m_writeQueue.reset();  // its notifier goes before the descriptor it watches
     m_device.close(true);
 }
 
@@ -136,30 +198,42 @@ void CSerialPortFile::Write(const void* buffer, UINT count)
 {
     if (!IsOpen() || count == 0)
         return;
-    const long long deadline = nowMs() + count + m_writeTimeout;
-    UINT done = 0;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    while (done < count) {
-        const ssize_t n = m_device.writeSome(bytes + done, count - done);
-        if (n > 0) {
-            done += static_cast<UINT>(n);
-            continue;
-        }
-        const int error = n == 0 ? EAGAIN : errno;
-        if (error == EINTR)
-            continue;
-        if (error != EAGAIN) {
-            if (isHangUpError(error))
-                noteHangUp();
-            raise(QStringLiteral("Writing to the port failed after %1 of %2 bytes: %3.")
-                      .arg(done).arg(count).arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
-        const int wait = remaining(deadline);
-        if (wait == 0)
-            raise(QStringLiteral("Writing to the port timed out after %1 of %2 bytes.")
-                      .arg(done).arg(count));
-        m_device.waitFor(POLLOUT, wait);
-    }
+    const int error = m_writeQueue->write(static_cast<const BYTE*>(buffer), count);
+    if (error == 0)
+        return;
+    if (isHangUpError(error))
+        noteHangUp();
+    raise(QStringLiteral("Writing to the port failed: %1.").arg(systemText(error)));
+}
+
+void CSerialPortFile::SetWriteFailureHandler(WriteFailureHandler handler)
+{
+    m_onWriteFailure = std::move(handler);
+}
+
+std::size_t CSerialPortFile::WritesQueued() const
+{
+    return m_writeQueue ? m_writeQueue->size() : 0;
+}
+
+void CSerialPortFile::reportDroppedWrite(UINT written, UINT count, int error)
+{
+    if (isHangUpError(error))
+        noteHangUp();
+    QString failure;
+    if (error == 0)
+        failure = QStringLiteral("Writing to the port timed out after %1 of %2 bytes.")
+                      .arg(written).arg(count);
+    else if (error == ENOBUFS)
+        failure = QStringLiteral("The device takes no more: %1 bytes written to the port were dropped.")
+                      .arg(count);
+    else
+        failure = QStringLiteral("Writing to the port failed after %1 of %2 bytes: %3.")
+                      .arg(written).arg(count).arg(systemText(error));
+    const int code = classifyErrorState();
+    const COXSerialCommException e(code, m_fileName, code == 0 ? failure : QString());
+    if (m_onWriteFailure)
+        m_onWriteFailure(e);
 }
 
 DWORD CSerialPortFile::BytesWaiting()

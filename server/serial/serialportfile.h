@@ -3,6 +3,10 @@
 // operation on a closed port file does nothing and returns 0. Failures are thrown as
 // COXSerialCommException carrying the port name.
 //
+// Writes never wait for the device: what it does not take at once waits in the port's write queue
+// (bounded, each block with its write time-out) and goes out as the device takes it; what it
+// does not take in time is dropped and reported to the write failure handler.
+//
 // Shared by the GUI thread and the reader thread, which calls BytesWaiting (and pollHandle) only;
 // the error state is read and cleared under a lock, as the driver does it in one step.
 #pragma once
@@ -11,10 +15,14 @@
 #include "platform/serial/ttydevice.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 
 class COXSerialCommConfig;
 class COXSerialCommException;
+class PortWriteQueue;
 
 // The error flags of a port's error state (the platform's values).
 enum : DWORD {
@@ -48,22 +56,40 @@ public:
         bool dsrSensitivity = false;
     };
 
-    CSerialPortFile() = default;
+    CSerialPortFile();
     ~CSerialPortFile();
     CSerialPortFile(const CSerialPortFile&) = delete;
     CSerialPortFile& operator=(const CSerialPortFile&) = delete;
 
-    // Opens the configuration's port with its line settings (closing this one first). The
-    // exception object, if given, gets the port name and code 0, and code 1 when it fails.
+    // Called on the GUI thread with what a queued write met (time-out, full queue, failure).
+    using WriteFailureHandler = std::function<void(const COXSerialCommException&)>;
+
+    // The device behind the configuration's port: the prefix's ports/COMn link, or
+    // /dev/ttyS<n-1> without one.
+    static std::string DevicePath(const COXSerialCommConfig& config);
+
+    // Opens the configuration's port with its line settings (closing this one first), opening
+    // the device once. The exception object, if given, gets the port name and code 0; when the
+    // open fails, code 1 and the device path with the system's reason as its detail.
     bool Open(const COXSerialCommConfig& config, COXSerialCommException* exception = nullptr);
+    // True when the configuration's port can be had now: it is the one this port file holds, or
+    // it opens exclusively (and is closed again at once, its queued data left alone).
+    bool IsPortAvailable(const COXSerialCommConfig& config) const;
+    // The line settings (LineField bits) the device did not take at the last Open; for them
+    // the line keeps its previous values.
+    unsigned RefusedSettings() const { return m_refused; }
     // Purges both directions and closes.
     void Close();
     bool IsOpen() const { return m_device.isOpen(); }
 
     // Reads up to `count` bytes within the read time-outs; fewer when they expire.
     UINT Read(void* buffer, UINT count);
-    // Writes all `count` bytes within the write time-out, or throws.
+    // Hands `count` bytes to the device without waiting: what it does not take at once is queued.
+    // Throws when the write fails at once (a hung-up line); later failures go to the handler.
     void Write(const void* buffer, UINT count);
+    void SetWriteFailureHandler(WriteFailureHandler handler);
+    // Bytes written and not yet taken by the device.
+    std::size_t WritesQueued() const;
     // The received bytes waiting; reads and clears the error state, throwing its code if not 0.
     DWORD BytesWaiting();
 
@@ -89,6 +115,7 @@ private:
     void noteHangUp();
     [[noreturn]] void raise(const QString& failure);
     int remaining(long long deadlineMs) const;
+    void reportDroppedWrite(UINT written, UINT count, int error);
 
     tidewire::TtyDevice m_device;
     QString m_fileName;
@@ -96,6 +123,9 @@ private:
     DWORD m_eventMask = 0;
     DWORD m_readTimeout = 0;
     DWORD m_writeTimeout = 0;
+    unsigned m_refused = 0;
+    std::unique_ptr<PortWriteQueue> m_writeQueue;  // while open
+    WriteFailureHandler m_onWriteFailure;
 
     std::mutex m_errorLock;  // guards the four below
     tidewire::LineCounters m_counters;

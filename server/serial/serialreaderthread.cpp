@@ -5,8 +5,10 @@
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -15,12 +17,40 @@
 
 namespace {
 
-// One pass of the reader: hand an arrival over, or show the serial error it raised.
-void handOver(const SerialReaderParams& block)
+using Clock = std::chrono::steady_clock;
+
+// Waits up to `timeout` for the stop event; true when it is signalled (it stays signalled).
+bool stopWithin(int stopEvent, Clock::duration timeout)
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+    const timespec wait {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    pollfd stop {stopEvent, POLLIN, 0};
+    return ::ppoll(&stop, 1, &wait, nullptr) > 0;
+}
+
+// On a busy line, waits out the gather window after the last pass, looking at the queue every
+// millisecond so that a filling queue goes at once. False when the stop came meanwhile.
+bool gather(const SerialReaderParams& block, Clock::time_point lastPass, DWORD waiting)
+{
+    const unsigned micros = block.m_pGatherMicros ? block.m_pGatherMicros->load(std::memory_order_relaxed) : 0;
+    const Clock::time_point until = lastPass + std::chrono::microseconds(micros);
+    for (Clock::time_point now = Clock::now(); now < until && waiting < kGatherBytes; now = Clock::now()) {
+        if (stopWithin(block.m_hStopEvent, std::min<Clock::duration>(until - now, std::chrono::milliseconds(1))))
+            return false;
+        waiting = block.m_pPortFile->BytesWaiting();
+    }
+    return true;
+}
+
+// One pass of the reader: hand an arrival over (gathered), or show the serial error it raised.
+void handOver(const SerialReaderParams& block, Clock::time_point& lastPass)
 {
     try {
-        if (block.m_pPortFile->BytesWaiting() > 0)
-            SendMessage(block.m_hWnd, block.m_nMessage, 0, 0);
+        const DWORD waiting = block.m_pPortFile->BytesWaiting();
+        if (waiting == 0 || !gather(block, lastPass, waiting))
+            return;
+        SendMessage(block.m_hWnd, block.m_nMessage, 0, 0);
+        lastPass = Clock::now();
     } catch (const COXSerialCommException& e) {
         e.ReportError(MB_OK | MB_ICONERROR);
     }
@@ -45,6 +75,7 @@ int SerialReaderThread(SerialReaderParams* params)
     const std::unique_ptr<SerialReaderParams> block(params);
     const int port = block->m_pPortFile->pollHandle();
     bool portGone = port < 0;
+    Clock::time_point lastPass;  // long ago: the line starts quiet
     for (;;) {
         pollfd fds[2] = {{block->m_hStopEvent, POLLIN, 0}, {portGone ? -1 : port, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -63,7 +94,7 @@ int SerialReaderThread(SerialReaderParams* params)
             continue;
         }
         if (seen != 0)
-            handOver(*block);
+            handOver(*block, lastPass);
         // A hung-up line stays readable for ever; it was reported once, now only the stop counts.
         if (seen & (POLLHUP | POLLERR))
             portGone = true;

@@ -9,6 +9,11 @@
 // the reader waits for it to close) and polling resumes; after a hang-up the port is not polled
 // again, only the stop event. The thread never reads port data itself.
 //
+// Gathering: with a gather window set (the engine sets it from its client count), an arrival on
+// a busy line waits until the window has passed since the last pass ended, so that one fan-out
+// carries what came meanwhile instead of one per byte. An arrival on a quiet line (no pass within
+// the window) is handed over at once, and so is a queue that holds kGatherBytes or more.
+//
 // `SerialReader` owns the stop event and the thread. Its `stop` signals the event and waits,
 // bounded, while running the SendMessage calls aimed at the GUI thread, so a reader blocked in the
 // hand-over gets its pass and then sees the stop. A reader that has not ended by then (its error
@@ -19,6 +24,7 @@
 #include "platform/base/wintypes.h"
 #include "platform/framework/wnd.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -30,7 +36,11 @@ struct SerialReaderParams {
     int m_hStopEvent = -1;                   // the stop event's descriptor, owned by SerialReader
     UINT m_nMessage = 0;                     // "Brackenford Serial port received data"
     HWND m_hWnd = nullptr;                   // the engine window
+    const std::atomic<unsigned>* m_pGatherMicros = nullptr;  // the gather window; null: none
 };
+
+// A queue this full is handed over at once, whatever the gather window.
+constexpr DWORD kGatherBytes = 1024;
 
 // The thread routine. Deletes `params` and returns 0 when told to stop; returns -1 at once when
 // the block or its port file is missing (the block, if any, is deleted then too).

@@ -44,6 +44,11 @@ void registerSerialStrings()
         {23246, "57600"},
         {23247, "128000"},
         {23248, "256000"},
+        // Rates of today's adapters: 115200, the usual console rate, and three above 256000.
+        {23249, "115200"},
+        {23250, "230400"},
+        {23251, "460800"},
+        {23252, "921600"},
     });
 }
 

@@ -1,4 +1,4 @@
-// The serial layer's resource strings (23201 to 23248): its messages, error texts and rate table.
+// The serial layer's resource strings (23201 to 23252): its messages, error texts and rate table.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -15,9 +15,9 @@ enum : UINT {
     IDS_OX_SERIALERROR_FIRST = 23210,  // 23210 + code: the text of serial error `code`
     IDS_OX_SERIALERROR_LAST = 23224,
     IDS_OX_DEFAULTCFGFILE = 23228,
-    IDS_OX_BAUD_FIRST = 23229,  // "110"; the other rates follow at 23237 to 23248
+    IDS_OX_BAUD_FIRST = 23229,  // "110"; the other rates follow at 23237 to 23252
     IDS_OX_BAUD_SECOND = 23237,
-    IDS_OX_BAUD_LAST = 23248,
+    IDS_OX_BAUD_LAST = 23252,
 };
 
 // Adds the strings to the program's string table. Safe to call more than once; the serial

@@ -1,7 +1,8 @@
 // The installed programs, run from a staging install of this build and from the unpacked package,
 // by a user who never ran Tidewire: the server opens a pty that tidewire-ports linked, relays it
 // to a client and keeps its settings in the user's prefix; the client finds its components; the
-// components come from the machine's classes without any registration; every man page renders.
+// help tool finds the shipped help file; the components come from the machine's classes without
+// any registration; every man page renders.
 #include "tests/install/installedtree.h"
 #include "tests/platform/registry/program.h"
 #include "tests/server/serverharness.h"
@@ -98,6 +99,20 @@ TEST_P(Installed, ClientStartsAndFindsItsComponents)
     ASSERT_TRUE(client.waitForOutput("tidewire-command: 1")) << client.output();
     EXPECT_EQ(client.output().find("tidewire-box:"), std::string::npos) << client.output();
     EXPECT_EQ(client.stop(), 0) << client.output();
+}
+
+TEST_P(Installed, HelpToolOpensTheShippedHelpFileAtItsFirstTopic)
+{
+    // The help file is not beside the program in bin/ but where the package ships it.
+    ASSERT_FALSE(fs::exists(tree().bin("Tidewire Help.chm")));
+    ASSERT_TRUE(fs::exists(tree().usr() + "/share/tidewire/Tidewire Help.chm"));
+    setenv("TIDEWIRE_TEST_HELP", "1", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const ProgramResult help = runProgram(tree().bin("tidewire-help"), {});
+    unsetenv("TIDEWIRE_TEST_HELP");
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.err.find("tidewire-help: \"Tidewire Help\" shows \"Introducing Tidewire\"\n"), std::string::npos)
+        << help.err;
 }
 
 TEST_P(Installed, ComponentsComeFromTheMachinesClassesUntilTheUserRegistersHisOwn)

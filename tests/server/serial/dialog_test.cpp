@@ -49,7 +49,8 @@ TEST(SetupDialog, ListsLabelsAndButtons)
                            "Com 9"}),
               entriesOf(dialog.list(IDC_OX_PORT)));
     EXPECT_EQ(QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
-                           "38400", "57600", "128000", "256000"}),
+                           "38400", "57600", "115200", "128000", "256000", "230400", "460800",
+                           "921600"}),
               entriesOf(dialog.list(IDC_OX_BAUDRATE)));
     EXPECT_EQ(QStringList({"4", "5", "6", "7", "8"}), entriesOf(dialog.list(IDC_OX_DATABITS)));
     EXPECT_EQ(QStringList({"Even", "Odd", "No Parity", "Mark", "Space"}),
@@ -87,7 +88,9 @@ TEST(SetupDialog, ValuesAreShownAsEntries)
         {2, 256000, 5, 2, 2, 2, {"Com 3", "256000", "5", "Even", "2", "Xon / Xoff"}},
         {3, 128000, 4, 3, 0, 7, {"Com 4", "128000", "4", "Mark", "1", "None"}},
         {9, 56000, 9, 4, 0, 0, {"<none>", "<none>", "<none>", "Space", "1", "None"}},
-        {1, 115200, 8, 5, 0, 0, {"Com 2", "<none>", "8", "<none>", "1", "None"}},
+        {1, 115200, 8, 5, 0, 0, {"Com 2", "115200", "8", "<none>", "1", "None"}},
+        {1, 921600, 8, 0, 0, 0, {"Com 2", "921600", "8", "No Parity", "1", "None"}},
+        {1, 76800, 8, 0, 0, 0, {"Com 2", "<none>", "8", "No Parity", "1", "None"}},
     };
     for (const auto& c : cases) {
         COXSerialCommConfig config;
@@ -117,6 +120,10 @@ TEST(SetupDialog, EntriesBecomeValuesAtOk)
         {{"Com 5", "128000", "7", "Odd", "1", "Xon / Xoff"}, 4, 128000, 7, 1, 0, 2},
         {{"Com 2", "256000", "6", "Mark", "2", "None"}, 1, 256000, 6, 3, 2, 0},
         {{"Com 3", "14400", "5", "Space", "1", "None"}, 2, 14400, 5, 4, 0, 0},
+        {{"Com 1", "115200", "8", "No Parity", "1", "None"}, 0, 115200, 8, 0, 0, 0},
+        {{"Com 1", "230400", "8", "No Parity", "1", "None"}, 0, 230400, 8, 0, 0, 0},
+        {{"Com 1", "460800", "8", "No Parity", "1", "None"}, 0, 460800, 8, 0, 0, 0},
+        {{"Com 1", "921600", "8", "No Parity", "1", "None"}, 0, 921600, 8, 0, 0, 0},
     };
     for (const auto& c : cases) {
         COXSerialCommConfig start;
@@ -152,12 +159,12 @@ TEST(SetupDialog, ListWithoutSelectionKeepsTheValue)
 {
     COXSerialCommConfig config;
     config.m_nPortIndex = 11;     // COM12, only from the file
-    config.m_nBaudRate = 115200;  // not in the list
+    config.m_nBaudRate = 76800;  // not in the list
     config.m_nParity = 9;
     CSerialCommSetupDlg dialog(config, anyPort());
     dialog.accept();
     EXPECT_EQ(11, dialog.config().m_nPortIndex);
-    EXPECT_EQ(115200u, dialog.config().m_nBaudRate);
+    EXPECT_EQ(76800u, dialog.config().m_nBaudRate);
     EXPECT_EQ(9, dialog.config().m_nParity);
 }
 
@@ -200,7 +207,9 @@ int runConfigureDialog(COXSerialCommConfig& config, const std::function<void(CSe
         if (dialog->isVisible())
             dialog->reject();  // a refused OK leaves it open: end the test's dialog
     });
-    return config.ConfigureDialog(caption, held);
+    return ConfigureDialog(config, caption, [held](const COXSerialCommConfig& chosen) {
+        return held ? held->IsPortAvailable(chosen) : CSerialPortFile().IsPortAvailable(chosen);
+    });
 }
 
 class ConfigureDialog : public ::testing::Test {
@@ -271,6 +280,21 @@ TEST_F(ConfigureDialog, PortHeldByTheCallerIsAcceptedAndOnlyIt)
     }, QString(), &held));
     EXPECT_EQ(2u, boxes.count());
     EXPECT_EQ(0, config.m_nPortIndex);
+}
+
+TEST(SetupDialog, SettingsAreDescribedAsTheDialogNamesThem)
+{
+    using namespace tidewire;
+    COXSerialCommConfig config;
+    config.m_nDataBits = 4;
+    config.m_nParity = 2;
+    config.m_nStopBits = 1;
+    config.m_nFlowControl = 1;
+    config.m_nBaudRate = 256000;
+    EXPECT_EQ("Data Bits 4", DescribeSettings(config, lineDataBits));
+    EXPECT_EQ("Baud Rate 256000, Data Bits 4, Parity Even, Stop Bits 1.5, Flow Ctrl Hardware",
+              DescribeSettings(config, allLineFields));
+    EXPECT_EQ("", DescribeSettings(config, 0));
 }
 
 }  // namespace

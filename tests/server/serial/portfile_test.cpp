@@ -1,5 +1,6 @@
 // The port file on a real pseudo-terminal linked as COM1: line settings, 0x00 kept, time-outs,
 // bytes waiting, write, purges, exclusive use, and a hang-up as the device I/O error.
+#include "server/serial/portwritequeue.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
@@ -10,8 +11,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <QCoreApplication>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,25 +88,110 @@ TEST_F(PortFile, WriteReachesTheDeviceUnchanged)
     EXPECT_EQ(bytes, pty.deviceRead(bytes.size()));
 }
 
-// Small writes fill what the pty buffers while nobody reads; the one that finds no room left
-// runs into its time-out (1 ms per byte plus the 20 ms constant).
-TEST_F(PortFile, WriteThatTimesOutRaisesCodeZeroNamingTheFailure)
+// Runs the event loop until done() or a generous bound.
+bool runEventsUntil(const std::function<bool()>& done)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+const std::string kChunk(64, 'x');
+
+void writeChunk(CSerialPortFile& port)
+{
+    port.Write(kChunk.data(), static_cast<UINT>(kChunk.size()));
+}
+
+// A device that holds the line off (XOFF here) never holds a writer up: what it doesn't take is
+// queued, and what it hasn't taken within the write time-out (1 ms per byte plus 20 ms here) is
+// dropped and reported, once for the whole episode however many writes it drops. Once the
+// device has taken bytes again, the next stall is news again.
+TEST_F(PortFile, WritesNeverWaitAndWhatTimesOutIsReportedOncePerEpisode)
+{
+    COXSerialCommConfig config = quickConfig();
+    config.m_nFlowControl = 2;  // XON/XOFF
     CSerialPortFile port;
-    ASSERT_TRUE(port.Open(quickConfig()));
-    const std::string chunk(64, 'x');
-    std::size_t written = 0;
-    try {
-        for (; written < (16u << 20); written += chunk.size())
-            port.Write(chunk.data(), static_cast<UINT>(chunk.size()));
-        FAIL() << "the pty took 16 MiB without a reader";
-    } catch (const COXSerialCommException& e) {
+    ASSERT_TRUE(port.Open(config));
+    std::vector<QString> reports;
+    port.SetWriteFailureHandler([&](const COXSerialCommException& e) {
         EXPECT_EQ(0, e.m_nSerialCode);
-        EXPECT_TRUE(e.errorText().startsWith("COM1:\nWriting to the port timed out after "))
-            << e.errorText().toStdString();
-        EXPECT_TRUE(e.errorText().endsWith(" of 64 bytes.")) << e.errorText().toStdString();
-    }
-    EXPECT_GT(written, 0u);
+        reports.push_back(e.errorText());
+    });
+    // Once the device's XOFF has reached the line, a write has to wait, and it stays so.
+    const auto holdOff = [&] {
+        pty.deviceWrite("\x13");
+        return runEventsUntil([&] {
+            if (port.WritesQueued() == 0)
+                port.Write("probe", 5);
+            return port.WritesQueued() > 0;
+        });
+    };
+    ASSERT_TRUE(holdOff());
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0 && !reports.empty(); }));
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("COM1:\nWriting to the port timed out after 0 of 5 bytes.", reports[0]);
+
+    for (int i = 0; i < 50; ++i)
+        port.Write("typed", 5);  // all queued at once, none of them waits
+    EXPECT_EQ(250u, port.WritesQueued());
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1u, reports.size());  // 50 more drops, the same episode
+
+    pty.deviceWrite("\x11");  // XON: the device takes bytes again
+    std::string got;
+    ASSERT_TRUE(runEventsUntil([&] {
+        if (port.WritesQueued() == 0)
+            port.Write("fresh", 5);
+        got += pty.deviceRead(4096, 10);
+        return got.size() >= 5 && got.compare(got.size() - 5, 5, "fresh") == 0;
+    }));
+    ASSERT_TRUE(holdOff());
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 2; }));
+}
+
+// What the queue can't hold any more is dropped at once and reported; queued bytes go out whole
+// and in order when the device reads again, and once it has taken everything the next drop is
+// news again. The time-out is long enough never to matter here.
+TEST_F(PortFile, AFullQueueDropsAtOnceAndQueuedBytesGoOutWhenTheDeviceReadsAgain)
+{
+    COXSerialCommConfig config = quickConfig();
+    config.m_nWriteTimeout = 60000;
+    CSerialPortFile port;
+    ASSERT_TRUE(port.Open(config));
+    std::vector<QString> reports;
+    port.SetWriteFailureHandler([&](const COXSerialCommException& e) { reports.push_back(e.errorText()); });
+    // Writes until one is refused: without events nothing drains, so a write behind a queue
+    // either joins it whole or is dropped.
+    const auto fillUntilRefused = [&] {
+        std::size_t accepted = 0;
+        for (std::size_t tries = 0; tries < 1000000; ++tries) {
+            const std::size_t before = port.WritesQueued();
+            writeChunk(port);
+            if (before > 0 && port.WritesQueued() == before)
+                return accepted;
+            accepted += kChunk.size();
+        }
+        return accepted;
+    };
+    const std::size_t accepted = fillUntilRefused();
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 1; }));
+    EXPECT_EQ("COM1:\nThe device takes no more: 64 bytes written to the port were dropped.", reports[0]);
+
+    std::string got = pty.deviceRead(4096, 20000);  // room for a last write
+    ASSERT_TRUE(runEventsUntil([&] { return port.WritesQueued() + 64 < PortWriteQueue::kCapacity; }));
+    port.Write("END", 3);
+    ASSERT_TRUE(runEventsUntil([&] {
+        got += pty.deviceRead(accepted + 3 - got.size(), 10);
+        return got.size() == accepted + 3;
+    }));
+    EXPECT_TRUE(got == std::string(accepted, 'x') + "END");
+    EXPECT_EQ(0u, port.WritesQueued());
+
+    fillUntilRefused();
+    ASSERT_TRUE(runEventsUntil([&] { return reports.size() == 2; }));
 }
 
 TEST_F(PortFile, PurgeReceiveDiscardsWhatWaits)
@@ -129,14 +220,66 @@ TEST_F(PortFile, SecondOpenIsRefusedWithCodeOneAndThePortName)
     EXPECT_EQ(1, e.m_nSerialCode);
     EXPECT_TRUE(e.errorText().startsWith(
         "COM1:\nThe selected COM port is either not supported\nor is being used by another"));
-    EXPECT_FALSE(quickConfig().IsPortAvailable());
-    EXPECT_TRUE(quickConfig().IsPortAvailable(&first));  // the holder's own port is not refused
+    EXPECT_EQ("COM1 -> " + pty.slavePath() + ": Device or resource busy (another program holds the port)",
+              e.m_strDetail.toStdString());
+    EXPECT_FALSE(CSerialPortFile().IsPortAvailable(quickConfig()));
+    EXPECT_TRUE(first.IsPortAvailable(quickConfig()));  // the holder's own port is not refused
     first.Close();
-    EXPECT_TRUE(quickConfig().IsPortAvailable());
+    EXPECT_TRUE(CSerialPortFile().IsPortAvailable(quickConfig()));
     COXSerialCommException ok(7, "stale");
     EXPECT_TRUE(second.Open(quickConfig(), &ok));
     EXPECT_EQ(0, ok.m_nSerialCode);
     EXPECT_EQ("COM1", ok.m_strFileName);
+    EXPECT_TRUE(ok.m_strDetail.isEmpty());
+}
+
+// An open that fails keeps the specified text and says where and why in its detail; the device
+// is opened once, so the detail is the reason of that very open.
+TEST_F(PortFile, OpenFailuresNameTheDeviceAndTheSystemsReason)
+{
+    const std::string plainFile = prefix.file("not-a-tty");
+    { std::ofstream(plainFile) << "x"; }
+    std::filesystem::create_symlink(prefix.file("nowhere"), prefix.file("ports/COM5"));
+    std::filesystem::create_symlink(plainFile, prefix.file("ports/COM6"));
+    const struct {
+        BYTE index;
+        std::string detail;
+    } cases[] = {
+        {4, "COM5 -> " + prefix.file("nowhere") + ": No such file or directory"},
+        {5, "COM6 -> " + plainFile + ": Inappropriate ioctl for device (not a serial device)"},
+        {6, "COM7 -> /dev/ttyS6: "},  // no link: the platform's own device, whatever it says
+    };
+    for (const auto& c : cases) {
+        COXSerialCommConfig config = quickConfig();
+        config.m_nPortIndex = c.index;
+        CSerialPortFile port;
+        COXSerialCommException e;
+        EXPECT_FALSE(port.Open(config, &e));
+        EXPECT_EQ(1, e.m_nSerialCode);
+        EXPECT_EQ(config.PortName(), e.m_strFileName);
+        EXPECT_TRUE(e.errorText().startsWith(config.PortName() + ":\nThe selected COM port is either"));
+        EXPECT_EQ(0u, e.m_strDetail.toStdString().rfind(c.detail, 0)) << e.m_strDetail.toStdString();
+    }
+}
+
+// Without the right to open the device the detail names the usual cause. Root opens any device,
+// so a root test opens it as nobody for the moment.
+TEST_F(PortFile, PermissionDeniedAsksAboutTheDialoutGroup)
+{
+    ASSERT_EQ(0, ::chmod(pty.slavePath().c_str(), 0));
+    ::chmod(prefix.path().c_str(), 0755);  // the link itself stays reachable
+    ::chmod(prefix.file("ports").c_str(), 0755);
+    const uid_t self = ::geteuid();
+    if (self == 0)
+        ASSERT_EQ(0, ::seteuid(65534));
+    CSerialPortFile port;
+    COXSerialCommException e;
+    const bool opened = port.Open(quickConfig(), &e);
+    if (self == 0)
+        ASSERT_EQ(0, ::seteuid(0));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ("COM1 -> " + pty.slavePath() + ": Permission denied (is the user in the dialout group?)",
+              e.m_strDetail.toStdString());
 }
 
 TEST_F(PortFile, PortWithoutADeviceIsRefused)
@@ -221,21 +364,28 @@ TEST_F(PortFile, WriteToAHungUpLineRaisesTheIoError)
     }
 }
 
-// The line settings as the driver holds them afterwards. A pty forces CS8 and no PARENB on
-// whatever it is told, so those two are not looked at here.
+// The line settings as the driver holds them afterwards: a rate with a standard code is set by
+// it (so that every tool shows the rate), any other through BOTHER. A pty forces CS8 and no PARENB
+// on whatever it is told, so those two are not looked at here, and are what it refuses.
 TEST_F(PortFile, LineSettingsReachTheDriver)
 {
+    using namespace tidewire;
+    const unsigned sizeAndParity = lineDataBits | lineParity;
     const struct {
         DWORD baud;
         BYTE dataBits, parity, stopBits;
         DWORD flow;
-        tcflag_t cflagSet, cflagClear, iflagSet, iflagClear;
+        tcflag_t code, cflagSet, cflagClear, iflagSet, iflagClear;
+        unsigned refused;
     } cases[] = {
-        {9600, 8, 0, 0, 0, CS8, PARENB | CSTOPB | CRTSCTS, INPCK, IXON | IXOFF | ISTRIP | PARMRK | IGNPAR},
-        {19200, 7, 1, 2, 1, CS7 | PARENB | PARODD | CSTOPB | CRTSCTS, CMSPAR, 0, IXON | IXOFF},
-        {57600, 6, 2, 1, 2, CS6 | PARENB | CSTOPB, PARODD | CMSPAR | CRTSCTS, IXON | IXOFF, 0},
-        {256000, 5, 3, 0, 0, CS5 | PARENB | PARODD | CMSPAR, CSTOPB, 0, 0},
-        {128000, 8, 4, 0, 0, CS8 | PARENB | CMSPAR, PARODD, 0, 0},
+        {9600, 8, 0, 0, 0, B9600, CS8, PARENB | CSTOPB | CRTSCTS, INPCK, IXON | IXOFF | ISTRIP | PARMRK | IGNPAR, 0},
+        {19200, 7, 1, 2, 1, B19200, CS7 | PARENB | PARODD | CSTOPB | CRTSCTS, CMSPAR, 0, IXON | IXOFF, sizeAndParity},
+        {57600, 6, 2, 1, 2, B57600, CS6 | PARENB | CSTOPB, PARODD | CMSPAR | CRTSCTS, IXON | IXOFF, 0, sizeAndParity},
+        {256000, 5, 3, 0, 0, BOTHER, CS5 | PARENB | PARODD | CMSPAR, CSTOPB, 0, 0, sizeAndParity},
+        {128000, 8, 4, 0, 0, BOTHER, CS8 | PARENB | CMSPAR, PARODD, 0, 0, lineParity},
+        {115200, 8, 0, 2, 0, B115200, CS8 | CSTOPB, PARENB, 0, 0, 0},
+        {14400, 8, 0, 0, 0, BOTHER, CS8, CSTOPB, 0, 0, 0},
+        {921600, 8, 0, 0, 1, B921600, CS8 | CRTSCTS, CSTOPB, 0, IXON | IXOFF, 0},
     };
     for (const auto& c : cases) {
         COXSerialCommConfig config = quickConfig();
@@ -250,7 +400,9 @@ TEST_F(PortFile, LineSettingsReachTheDriver)
         ASSERT_EQ(0, ::ioctl(port.pollHandle(), TCGETS2, &tio));
         EXPECT_EQ(c.baud, tio.c_ospeed);
         EXPECT_EQ(c.baud, tio.c_ispeed);
-        EXPECT_EQ(static_cast<tcflag_t>(BOTHER), tio.c_cflag & CBAUD);
+        EXPECT_EQ(c.code, tio.c_cflag & CBAUD) << c.baud;
+        EXPECT_EQ(0u, tio.c_cflag & (CBAUD << IBSHIFT)) << c.baud;  // input speed as output
+        EXPECT_EQ(c.refused, port.RefusedSettings()) << c.baud;
         const tcflag_t ptyForced = CSIZE | PARENB;
         EXPECT_EQ(c.cflagSet & ~ptyForced, tio.c_cflag & c.cflagSet & ~ptyForced) << c.baud;
         EXPECT_EQ(0u, tio.c_cflag & c.cflagClear) << c.baud;
@@ -261,19 +413,28 @@ TEST_F(PortFile, LineSettingsReachTheDriver)
     }
 }
 
-TEST_F(PortFile, RefusedLineSettingsLeaveThePortOpenAsItWas)
+// A setting the line can't take keeps the line's value; the others are applied all the same.
+TEST_F(PortFile, ARefusedSettingLeavesTheOthersApplied)
 {
     COXSerialCommConfig config = quickConfig();
-    config.m_nBaudRate = 4800;
+    config.m_nBaudRate = 256000;
     CSerialPortFile port;
     ASSERT_TRUE(port.Open(config));
+    EXPECT_EQ(0u, port.RefusedSettings());
     port.Close();
-    config.m_nBaudRate = 19200;
+    config.m_nBaudRate = 9600;
     config.m_nDataBits = 4;  // no such size on Linux
+    config.m_nStopBits = 2;
+    config.m_nFlowControl = 2;
     ASSERT_TRUE(port.Open(config));
+    EXPECT_EQ(static_cast<unsigned>(tidewire::lineDataBits), port.RefusedSettings());
     struct termios2 tio {};
     ASSERT_EQ(0, ::ioctl(port.pollHandle(), TCGETS2, &tio));
-    EXPECT_EQ(4800u, tio.c_ospeed);
+    EXPECT_EQ(9600u, tio.c_ospeed);
+    EXPECT_EQ(static_cast<tcflag_t>(B9600), tio.c_cflag & CBAUD);
+    EXPECT_EQ(static_cast<tcflag_t>(CS8), tio.c_cflag & CSIZE);
+    EXPECT_EQ(static_cast<tcflag_t>(CSTOPB), tio.c_cflag & CSTOPB);
+    EXPECT_EQ(static_cast<tcflag_t>(IXON | IXOFF), tio.c_iflag & (IXON | IXOFF));
 }
 
 TEST_F(PortFile, HandshakesWithoutALinuxSettingAreRecorded)

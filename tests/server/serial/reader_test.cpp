@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -125,6 +126,26 @@ TEST_F(ReaderThread, RestartsAfterAStopAndHandsOverAgain)
         ASSERT_TRUE(reader.stop());
         ASSERT_TRUE(port.Open(config));  // as the engine's restart does
     }
+}
+
+// With a gather window, a quiet line's byte goes over at once; one that follows a pass within the
+// window waits for the window, unless the queue fills meanwhile; a stop ends the wait.
+TEST_F(ReaderThread, ABusyLineIsGatheredAndAQuietOneIsNot)
+{
+    std::atomic<unsigned> aMinute {60u * 1000 * 1000};
+    SerialReaderParams* block = params();
+    block->m_pGatherMicros = &aMinute;
+    ASSERT_TRUE(reader.start(block));
+    pty.deviceWrite("a");
+    ASSERT_TRUE(serialtest::waitFor([&] { return window.m_received == "a"; }));  // a quiet line
+    EXPECT_EQ(1, window.m_passes);
+    pty.deviceWrite("b");  // right after a pass: held for the minute
+    pty.deviceWrite(std::string(2 * kGatherBytes, 'f'));  // unless the queue fills
+    ASSERT_TRUE(serialtest::waitFor([&] { return window.m_received.size() >= 1 + kGatherBytes; }));
+    EXPECT_EQ(2, window.m_passes);  // "b" went with the queue that filled behind it
+    EXPECT_EQ("abf", window.m_received.substr(0, 3));
+    EXPECT_TRUE(reader.stop());  // while the rest is held
+    EXPECT_FALSE(reader.running());
 }
 
 TEST_F(ReaderThread, StartWhileRunningIsRefused)
