@@ -3,6 +3,8 @@
 
 #include "components/vt220/vtwidget.h"
 
+#include <algorithm>
+
 namespace tidewire::vt220 {
 
 namespace {
@@ -16,7 +18,8 @@ QAccessibleInterface* terminalFactory(const QString&, QObject* object)
 
 }  // namespace
 
-VtAccessible::VtAccessible(VtWidget* widget) : QAccessibleWidget(widget, QAccessible::Terminal)
+VtAccessible::VtAccessible(VtWidget* widget)
+    : QAccessibleWidget(widget, QAccessible::Terminal), m_announced(widget->screenText())
 {
 }
 
@@ -27,6 +30,30 @@ void VtAccessible::installFactory()
         return true;
     }();
     (void)installed;
+}
+
+void VtAccessible::announceChange(VtWidget* widget)
+{
+    auto* self = dynamic_cast<VtAccessible*>(QAccessible::queryAccessibleInterface(widget));
+    if (!self)
+        return;
+    const QString now = widget->screenText();
+    const QString& before = self->m_announced;
+    const qsizetype shortest = std::min(before.size(), now.size());
+    qsizetype head = 0;
+    while (head < shortest && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    if (head < before.size() || head < now.size()) {
+        QAccessibleTextUpdateEvent changed(widget, static_cast<int>(head), before.mid(head, before.size() - head - tail),
+                                           now.mid(head, now.size() - head - tail));
+        QAccessible::updateAccessibility(&changed);
+        self->m_announced = now;
+    }
+    QAccessibleTextCursorEvent caret(widget, widget->cursorOffset());
+    QAccessible::updateAccessibility(&caret);
 }
 
 VtWidget* VtAccessible::terminal() const

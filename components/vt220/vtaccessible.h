@@ -1,6 +1,7 @@
 // The terminal widget as assistive technology sees it: a read-only text of the screen's lines
 // (trailing blanks cut, lines joined with '\n'), the cursor as the caret, and a text change
-// announced whenever a painted frame had damage. Screen readers read the device's screen through
+// announced whenever a painted frame had damage: the span from the first to the last character
+// that differs, so a screen reader speaks what came rather than the whole screen. Screen readers read the device's screen through
 // it; tests read it over AT-SPI or through QAccessible.
 #pragma once
 
@@ -16,6 +17,9 @@ public:
 
     // Makes QAccessible create a VtAccessible for every terminal widget (once per process).
     static void installFactory();
+    // Tells assistive technology how `widget`'s text changed since it was last told, then where
+    // the caret is.
+    static void announceChange(VtWidget* widget);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
@@ -37,6 +41,8 @@ public:
 
 private:
     VtWidget* terminal() const;
+
+    QString m_announced;  // the text as assistive technology was last told it
 };
 
 }  // namespace tidewire::vt220

@@ -209,13 +209,9 @@ void VtWidget::paintFrame()
     m_terminal.clearDamage();
     if (!region.isEmpty()) {
         update(region);
-        // One announcement per frame at most, like the painting: a reader then asks for the text.
-        if (QAccessible::isActive()) {
-            QAccessibleEvent changed(this, QAccessible::TextUpdated);
-            QAccessible::updateAccessibility(&changed);
-            QAccessibleTextCursorEvent caret(this, cursorOffset());
-            QAccessible::updateAccessibility(&caret);
-        }
+        // One announcement per frame at most, like the painting.
+        if (QAccessible::isActive())
+            VtAccessible::announceChange(this);
     }
 }
 
