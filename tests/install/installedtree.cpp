@@ -2,6 +2,7 @@
 #include "tests/install/installedtree.h"
 
 #include "tests/platform/registry/program.h"
+#include "tests/support/childprocess.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -25,14 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string makeFolder(const char* name)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
-    return pattern;
-}
-
 std::string buildDir()
 {
     const char* dir = std::getenv("TIDEWIRE_BUILD_DIR");
@@ -41,7 +33,7 @@ std::string buildDir()
 
 }  // namespace
 
-InstalledTree::InstalledTree(Kind kind) : m_root(makeFolder("tidewire-root")), m_home(makeFolder("tidewire-home"))
+InstalledTree::InstalledTree(Kind kind) : m_root(makeTempFolder("tidewire-root")), m_home(makeTempFolder("tidewire-home"))
 {
     ProgramResult result;
     if (kind == Kind::Staging) {
@@ -74,38 +66,18 @@ void becomeFreshUser(const std::string& home)
 }
 
 InstalledProgram::InstalledProgram(const std::string& path, const std::vector<std::string>& args)
-    : m_folder(makeFolder("tidewire-program"))
+    : m_folder(makeTempFolder("tidewire-program")), m_commands(makeCommandFifo(m_folder + "/commands"))
 {
-    const std::string fifo = m_folder + "/commands";
-    if (mkfifo(fifo.c_str(), 0600) != 0)
-        throw std::runtime_error("mkfifo: " + std::string(std::strerror(errno)));
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry)
         env.emplace_back(*entry);
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("TIDEWIRE_TEST_BOXES=1");
-    env.push_back("TIDEWIRE_TEST_COMMANDS=" + fifo);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const std::string log = m_folder + "/output.txt";
-    m_pid = fork();
-    if (m_pid == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        close_range(3, ~0u, 0);  // the test's ptys and sockets stay the test's
-        chdir("/");              // nothing found by accident in the test's folder
-        execve(path.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    if (m_pid < 0)
-        throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+    env.push_back("TIDEWIRE_TEST_COMMANDS=" + m_folder + "/commands");
+    std::vector<std::string> argv {path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    // Run from "/", so nothing is found by accident in the test's folder.
+    m_pid = startChild(argv, env, m_folder + "/output.txt", "/");
 }
 
 InstalledProgram::~InstalledProgram()
@@ -128,49 +100,22 @@ std::string InstalledProgram::output() const
 
 bool InstalledProgram::waitForOutput(const std::string& text, int timeoutMs) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (output().find(text) == std::string::npos) {
-        siginfo_t info{};  // the program may have ended: looked at, not reaped
-        const bool ended = waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                           && info.si_pid == m_pid;
-        if (Clock::now() >= deadline || ended)
-            return output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return waitForFile(m_folder + "/output.txt", m_pid,
+                       [&] { return output().find(text) != std::string::npos; }, timeoutMs);
 }
 
 void InstalledProgram::command(unsigned id) const
 {
-    // The FIFO has no reader until the program's seams are installed; wait for that.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    int fd = -1;
-    while ((fd = ::open((m_folder + "/commands").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-        if (errno != ENXIO || Clock::now() >= deadline)
-            throw std::runtime_error("command FIFO: " + std::string(std::strerror(errno)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const std::string line = std::to_string(id) + "\n";
-    const ssize_t written = ::write(fd, line.data(), line.size());
-    ::close(fd);
-    if (written != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("command FIFO write failed");
+    writeLine(m_commands, std::to_string(id));
 }
 
 int InstalledProgram::stop(int timeoutMs)
 {
     kill(m_pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (Clock::now() >= deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int status = waitForExit(m_pid, timeoutMs);
+    if (status >= 0)
+        m_pid = -1;
+    return status;
 }
 
 }  // namespace tidewire::test

@@ -3,6 +3,8 @@
 // TIDEWIRE_PREFIX, no XDG_DATA_HOME, no library path.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ public:
 
 private:
     std::string m_folder;
+    FileDescriptor m_commands;  // the FIFO the program reads its commands from
     int m_pid = -1;
 };
 

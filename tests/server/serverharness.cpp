@@ -1,6 +1,7 @@
 // Running the programs and the server's loopback clients.
 #include "tests/server/serverharness.h"
 
+#include "tests/support/childprocess.h"
 #include "tests/support/support.h"
 
 #include <arpa/inet.h>
@@ -31,13 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string makeFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-program-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
-    return pattern;
-}
 
 // The test's environment without its own seam and platform settings, then the seams on, then
 // `extra`, each replacing any entry of the same name.
@@ -92,39 +86,17 @@ ProgramProcess::ProgramProcess(const std::string& name, const std::vector<std::s
                                const std::string& dialogs,
                                const std::vector<std::pair<std::string, std::string>>& files,
                                const std::vector<std::string>& environment)
-    : m_folder(makeFolder()), m_fifo(m_folder + "/commands")
+    : m_folder(makeTempFolder("tidewire-program")), m_commands(makeCommandFifo(m_folder + "/commands"))
 {
     const std::string program = m_folder + "/" + name;
     std::filesystem::copy_file(builtProgram(name), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     for (const auto& [file, bytes] : files)
         std::ofstream(m_folder + "/" + file, std::ios::binary) << bytes;
-    if (mkfifo(m_fifo.c_str(), 0600) != 0)
-        throw std::runtime_error("mkfifo: " + std::string(std::strerror(errno)));
-
-    std::vector<std::string> env = childEnvironment(dialogs, m_fifo, environment);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
     std::vector<std::string> words {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string log = m_folder + "/output.txt";
-    m_pid = fork();
-    if (m_pid == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        close_range(3, ~0u, 0);  // the test's ptys and sockets stay the test's
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    if (m_pid < 0)
-        throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+    m_pid = startChild(words, childEnvironment(dialogs, m_folder + "/commands", environment),
+                       m_folder + "/output.txt");
 }
 
 ProgramProcess::~ProgramProcess()
@@ -147,29 +119,13 @@ std::string ProgramProcess::output() const
 
 bool ProgramProcess::waitForOutput(const std::string& text, int timeoutMs, std::size_t count) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (occurrences(output(), text) < count) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return waitForFile(m_folder + "/output.txt", m_pid,
+                       [&] { return occurrences(output(), text) >= count; }, timeoutMs);
 }
 
 void ProgramProcess::sendLine(const std::string& text) const
 {
-    // Until the program has opened its end, the FIFO has no reader (ENXIO).
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    int fd;
-    while ((fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (fd < 0)
-        throw std::runtime_error("command FIFO: " + std::string(std::strerror(errno)));
-    const std::string line = text + "\n";
-    const ssize_t written = ::write(fd, line.data(), line.size());
-    ::close(fd);
-    if (written != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("command FIFO write failed");
+    writeLine(m_commands, text);
 }
 
 void ProgramProcess::command(unsigned id) const
@@ -221,17 +177,10 @@ int ProgramProcess::stop(int signal, int timeoutMs)
 
 int ProgramProcess::wait(int timeoutMs)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (Clock::now() >= deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int status = waitForExit(m_pid, timeoutMs);
+    if (status >= 0)
+        m_pid = -1;
+    return status;
 }
 
 // The server hosts the terminal control and does not start without it: the control is registered

@@ -2,6 +2,8 @@
 // loopback TCP clients of the server.
 #pragma once
 
+#include "platform/base/filedescriptor.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -50,7 +52,7 @@ private:
     void sendLine(const std::string& line) const;
 
     std::string m_folder;
-    std::string m_fifo;
+    FileDescriptor m_commands;  // the FIFO the program reads its commands from
     int m_pid = -1;
     std::size_t m_screens = 0;  // screen dumps asked for so far
 };
