@@ -1,7 +1,6 @@
 // The real BKVT100Serv end to end: a pty as COM1, loopback clients on port 5023, the program's
 // boxes and dialogs answered through its test seams.
-#include "tests/server/serverharness.h"
-#include "tests/support/support.h"
+#include "tests/server/serverfixture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +23,6 @@ namespace {
 constexpr unsigned kPortConfiguration = 32771;
 constexpr unsigned kFileNew = 57600;
 constexpr unsigned kAppAbout = 57664;
-const std::string kStartByte(1, '\x17');
 
 // Serial data with every byte value, 0x00 among them.
 std::string serialPattern(std::size_t size)
@@ -52,54 +50,7 @@ std::size_t largestSendBuffer()
     return largest;
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class Server : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        bringLoopbackUp();
-        com1.linkAs("COM1");
-    }
-
-    // Whatever the test did, the program reported no sanitizer finding.
-    void TearDown() override
-    {
-        if (server)
-            EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
-    }
-
-    // Starts the program and waits for its start byte at the device.
-    void start(const std::string& dialogs = "")
-    {
-        server = std::make_unique<ServerProcess>(dialogs);
-        ASSERT_EQ(kStartByte, com1.deviceRead(1, 30000)) << server->output();
-    }
-
-    // Connects n clients and makes sure the server has taken each: every client sends one byte,
-    // which the server writes to the port only once the connection is its own.
-    std::vector<std::unique_ptr<Client>> connect(std::size_t n, int receiveBuffer = 0)
-    {
-        std::vector<std::unique_ptr<Client>> clients;
-        for (std::size_t i = 0; i < n; ++i) {
-            clients.push_back(std::make_unique<Client>(true, 20000, receiveBuffer));
-            EXPECT_TRUE(clients.back()->connected());
-            clients.back()->sendAll("+");
-        }
-        EXPECT_EQ(std::string(n, '+'), com1.deviceRead(n, 20000));
-        return clients;
-    }
-
-    TempPrefix prefix;
-    Pty com1;
-    std::unique_ptr<ServerProcess> server;
-};
+class Server : public ServerTest {};
 
 TEST_F(Server, EveryClientGetsTheSerialBytesWithoutNulAndNoGreeting)
 {

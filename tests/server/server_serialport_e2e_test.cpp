@@ -1,7 +1,6 @@
 // The real BKVT100Serv and its serial port: a setting the device refuses, an open that fails with
 // its cause, a device that stops reading while clients type, and the hang-up signal.
-#include "tests/server/serverharness.h"
-#include "tests/support/support.h"
+#include "tests/server/serverfixture.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -16,8 +15,6 @@
 namespace tidewire::test {
 namespace {
 
-const std::string kStartByte(1, '\x17');
-
 // The 18-byte BKCCfg.dat record of COM1 with these line settings and time-outs.
 std::string settingsRecord(unsigned baud, unsigned char dataBits, unsigned writeTimeoutMs = 5000)
 {
@@ -28,59 +25,7 @@ std::string settingsRecord(unsigned baud, unsigned char dataBits, unsigned write
         + word(0) + word(4096) + word(4096) + word(2000) + word(writeTimeoutMs) + word(5000);
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-class SerialPort : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        bringLoopbackUp();
-        com1.linkAs("COM1");
-    }
-
-    void TearDown() override
-    {
-        if (server)
-            EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
-    }
-
-    void start(const std::string& dialogs = "", const std::string& config = "")
-    {
-        server = std::make_unique<ServerProcess>(dialogs, config);
-        ASSERT_EQ(kStartByte, com1.deviceRead(1, 30000)) << server->output();
-    }
-
-    // Connects n clients, each confirmed by the byte it sends reaching the device.
-    std::vector<std::unique_ptr<Client>> connect(std::size_t n)
-    {
-        std::vector<std::unique_ptr<Client>> clients;
-        for (std::size_t i = 0; i < n; ++i) {
-            clients.push_back(std::make_unique<Client>());
-            EXPECT_TRUE(clients.back()->connected());
-            clients.back()->sendAll("+");
-        }
-        EXPECT_EQ(std::string(n, '+'), com1.deviceRead(n, 20000));
-        return clients;
-    }
-
-    TempPrefix prefix;
-    Pty com1;
-    std::unique_ptr<ServerProcess> server;
-};
+class SerialPort : public ServerTest {};
 
 // 4 data bits, which no Linux line has: the server says so once, runs with the rest, and the
 // settings file keeps what the user chose.

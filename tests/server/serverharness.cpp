@@ -72,6 +72,8 @@ std::string percentEncoded(const std::string& bytes)
     return text;
 }
 
+}  // namespace
+
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -79,8 +81,6 @@ std::size_t occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
-
-}  // namespace
 
 ProgramProcess::ProgramProcess(const std::string& name, const std::vector<std::string>& arguments,
                                const std::string& dialogs,

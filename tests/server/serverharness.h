@@ -107,6 +107,9 @@ std::vector<std::string> relayInLockStep(const Pty& device, const std::string& s
 // Brings the loopback interface up: the tests may run in a network namespace of their own.
 void bringLoopbackUp();
 
+// How often `part` stands in `text`, without overlaps.
+std::size_t occurrences(const std::string& text, const std::string& part);
+
 // The bytes of `source` without its 0x00 bytes.
 std::string withoutNul(const std::string& source);
 
