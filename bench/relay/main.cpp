@@ -33,6 +33,12 @@ struct Settings {
     double idleSeconds = 10;
     int idleClients = 1000;
     std::vector<std::string> only;
+    std::vector<std::string> scenarios;  // empty: all of them
+
+    bool wants(const char* scenario) const
+    {
+        return scenarios.empty() || std::find(scenarios.begin(), scenarios.end(), scenario) != scenarios.end();
+    }
 };
 
 using Results = std::map<std::string, double>;  // figure name -> value
@@ -109,6 +115,8 @@ void runTrickle(Relay& relay, ClientPool& pool, int n, const RelaySetup& setup, 
 // The idle clients stay for the 1000-client throughput, so a slow acceptor is waited for once.
 void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
+    if (!s.wants("idle") && !s.wants("throughput") && !s.wants("trickle"))
+        return;
     sleepSeconds(0.3);
     const long rssEmpty = rssKiB(relay.pid());
     auto pool = reachAll(relay, s.idleClients);
@@ -118,33 +126,43 @@ void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s
     line(setup.name.c_str(), fmt("idle: %d/%d clients reached; RSS %ld KiB empty, %ld KiB with them (%.1f KiB each); "
                                 "CPU %.2f%% of a core over %.0f s", idle.served, idle.clients, idle.rssEmptyKiB,
                                 idle.rssFullKiB, idle.kibPerClient(), idle.cpuPercent, s.idleSeconds));
-    printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
-    runTrickle(relay, *pool, s.idleClients, setup, s, r);
+    if (s.wants("throughput"))
+        printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
+    if (s.wants("trickle"))
+        runTrickle(relay, *pool, s.idleClients, setup, s, r);
 }
 
 void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
+    if (!s.wants("throughput") && !s.wants("trickle"))
+        return;
     for (int n : {1, 10, 100}) {
         auto pool = reachAll(relay, n);
-        printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
-        if (n != 10)
+        if (s.wants("throughput"))
+            printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
+        if (n != 10 && s.wants("trickle"))
             runTrickle(relay, *pool, n, setup, s, r);
     }
 }
 
 void runOthers(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
-    const Latency l = measureLatency(relay, 1000);
-    r["latency p50"] = l.p50us;
-    r["latency p99"] = l.p99us;
-    line(setup.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us, l.samples, l.lost));
-
-    const Burst b = measureBurst(relay, 100);
-    r["100 at once, all served"] = b.served == b.clients ? b.seconds : 1e9;
-    r["100 at once, served"] = b.served;
-    line(setup.name.c_str(), fmt("burst: %d/%d clients served (15 s allowed), the last of them after %.3f s", b.served,
-                                b.clients, b.seconds));
-
+    if (s.wants("latency")) {
+        const Latency l = measureLatency(relay, 1000);
+        r["latency p50"] = l.p50us;
+        r["latency p99"] = l.p99us;
+        line(setup.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us,
+                                    l.samples, l.lost));
+    }
+    if (s.wants("burst")) {
+        const Burst b = measureBurst(relay, 100);
+        r["100 at once, all served"] = b.served == b.clients ? b.seconds : 1e9;
+        r["100 at once, served"] = b.served;
+        line(setup.name.c_str(), fmt("burst: %d/%d clients served (15 s allowed), the last of them after %.3f s", b.served,
+                                    b.clients, b.seconds));
+    }
+    if (!s.wants("stall"))
+        return;
     const Stall st = measureStall(relay, s.feedSeconds);
     r["stall: each of nine"] = st.nineMBpsEach;
     r["stall: tenth dropped"] = st.tenthDropped ? 1 : 0;
@@ -175,16 +193,26 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
     return all;
 }
 
+// A relay's figure; null when the relay or the figure was not measured.
+const double* figureOf(const std::map<std::string, Results>& all, const std::string& relay, const std::string& figure)
+{
+    const auto r = all.find(relay);
+    if (r == all.end())
+        return nullptr;
+    const auto f = r->second.find(figure);
+    return f == r->second.end() ? nullptr : &f->second;
+}
+
 void printRatio(const std::map<std::string, Results>& all, const std::string& server, const std::string& other,
                 const std::string& figure)
 {
-    const auto a = all.find(server), b = all.find(other);
-    if (a == all.end() || b == all.end() || b->second.at(figure) == 0 || a->second.at(figure) >= 1e9
-        || b->second.at(figure) >= 1e9) {
+    const double* a = figureOf(all, server, figure);
+    const double* b = figureOf(all, other, figure);
+    if (!a || !b || *b == 0 || *a >= 1e9 || *b >= 1e9) {
         std::printf(" %13s", "-");
         return;
     }
-    std::printf(" %13.2f", a->second.at(figure) / b->second.at(figure));
+    std::printf(" %13.2f", *a / *b);
 }
 
 void printTable(const std::map<std::string, Results>& all)
@@ -197,13 +225,13 @@ void printTable(const std::map<std::string, Results>& all)
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
-            const auto it = all.find(setup.name);
-            if (it == all.end())
+            const double* value = figureOf(all, setup.name, f.name);
+            if (!value)
                 std::printf(" %14s", "-");
-            else if (it->second.at(f.name) >= 1e9)
+            else if (*value >= 1e9)
                 std::printf(" %14s", "never");
             else
-                std::printf(" %14.2f", it->second.at(f.name));
+                std::printf(" %14.2f", *value);
         }
         printRatio(all, "BKVT100Serv", "ser2net-tuned", f.name);
         printRatio(all, "BKVT100Serv", "ser2net", f.name);
@@ -240,8 +268,11 @@ int main(int argc, char** argv)
             s.trickleSeconds = 1;
         } else if (arg == "--only" && i + 1 < argc) {
             s.only.push_back(argv[++i]);
+        } else if (arg == "--scenario" && i + 1 < argc) {
+            s.scenarios.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|floor-1read]...\n");
+            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|"
+                                 "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n");
             return 2;
         }
     }

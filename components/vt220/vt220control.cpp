@@ -39,10 +39,11 @@ QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 }  // namespace
 
-VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>())
+VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>()), m_feed(*m_terminal)
 {
     // Events only once every member is built: the terminal reports from its constructor on.
     m_terminal->setEvents(static_cast<vt::TerminalEvents*>(this));
+    m_feed.setParsedHandler([this] { postDelivery(); });
     ServerModule::objectCreated();
 }
 
@@ -83,7 +84,7 @@ HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD styl
 {
     if (m_widget)
         return E_UNEXPECTED;
-    m_widget = new VtWidget(*m_terminal, parent);
+    m_widget = new VtWidget(m_feed, parent);
     m_widget->setWindowTitle(QString::fromLatin1(windowText ? windowText : ""));
     m_widget->setObjectName(QStringLiteral("control%1").arg(childId));
     m_widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -107,8 +108,11 @@ bool VT220Control::initialize(const std::string& name)
         return true;
     m_config = loadConfig(name);
     m_configName = name;
-    m_terminal->setSettings(terminalSettings(m_config));
-    m_terminal->hardReset();
+    {
+        const auto terminal = m_feed.access();
+        terminal->setSettings(terminalSettings(m_config));
+        terminal->hardReset();
+    }
     applyConfig();
     m_running = true;
     return true;
@@ -118,8 +122,8 @@ void VT220Control::writeData(const std::string& text)
 {
     if (!m_running || text.empty())
         return;
-    m_terminal->write(text);
-    if (m_widget)
+    // Queued for the feed's thread, the screen changes later: parsedElsewhere() follows.
+    if (m_feed.write(text) && m_widget)
         m_widget->screenChanged();
 }
 
@@ -162,8 +166,10 @@ bool VT220Control::saveConfig(const std::string& name)
 
 bool VT220Control::destroy()
 {
-    if (m_running)
+    if (m_running) {
+        const auto terminal = m_feed.access();  // what is still queued reaches the printer first
         m_printer.finishJob();
+    }
     m_running = false;
     return true;
 }
@@ -189,7 +195,10 @@ void VT220Control::setEnableClipboard(bool on)
 // Puts the configuration's look and input settings into the widget and the printer.
 void VT220Control::applyConfig()
 {
-    m_printer.setPrinter(m_config.printer);
+    {
+        const auto terminal = m_feed.access();
+        m_printer.setPrinter(m_config.printer);
+    }
     if (!m_widget)
         return;
     Appearance look;
@@ -206,13 +215,10 @@ void VT220Control::applyConfig()
     m_widget->setNumLock(numLock);
 }
 
+// The emulator's events run where it parses, under the terminal's lock: they only take note.
 void VT220Control::sendToHost(std::string_view bytes) { m_toHost.append(bytes); }
 
-void VT220Control::bell()
-{
-    if (m_widget)
-        m_widget->ring(m_terminal->settings().bell);
-}
+void VT220Control::bell() { ++m_bells; }
 
 bool VT220Control::print(std::string_view bytes) { return m_printer.print(bytes); }
 
@@ -223,34 +229,72 @@ void VT220Control::error(vt::ErrorCode code, std::string_view)
     m_errors.push_back(static_cast<SHORT>(code));
 }
 
-void VT220Control::resized(int, int)
+void VT220Control::resized(int, int) { m_resized = true; }
+
+// A mode shows on the screen (cursor, reverse video); the widget repaints after the parse anyway.
+void VT220Control::modesChanged() {}
+
+// Any thread: parsedElsewhere() runs on the GUI thread soon (once, however often this is called
+// meanwhile).
+void VT220Control::postDelivery()
 {
-    if (m_widget) {
-        m_widget->updateGeometry();
-        m_widget->screenReset();
-    }
+    if (!m_deliveryPosted.exchange(true))
+        QMetaObject::invokeMethod(&m_guiThread, [this] { parsedElsewhere(); }, Qt::QueuedConnection);
 }
 
-void VT220Control::modesChanged()
+// The feed's thread parsed a write (or an access parsed what was queued): the screen changed and
+// events may wait.
+void VT220Control::parsedElsewhere()
 {
+    m_deliveryPosted.store(false);
+    com::ComPtr<VT220Control> self(this);  // a handler may release us
     if (m_widget)
         m_widget->screenChanged();
+    deliverEvents();
 }
 
-// Fires what the emulator produced during the last call or key, in order: errors, then data.
+// Delivers what the emulator produced, in order: the screen's news to the widget, then errors,
+// then data; again while handlers cause more. The events fire without the terminal's lock.
 void VT220Control::deliverEvents()
 {
     com::ComPtr<VT220Control> self(this);
-    while (!m_errors.empty()) {
-        SHORT code = m_errors.front();
-        m_errors.erase(m_errors.begin());
-        VARIANT argument {};
-        argument.vt = VT_BYREF | VT_I2;
-        argument.piVal = &code;
-        fire(kEventOnError, argument);
-    }
-    while (!m_toHost.empty()) {
-        com::BStr text(std::exchange(m_toHost, {}));
+    for (;;) {
+        std::vector<SHORT> errors;
+        std::string toHost;
+        int bells = 0;
+        bool resized = false;
+        vt::BellMode bellMode;
+        {
+            // Never waits for the parser thread (the caller may be the serial pass): its events
+            // come by parsedElsewhere(), and so do these when it holds the terminal now.
+            const auto terminal = m_feed.currentIfFree();
+            if (!terminal) {
+                postDelivery();
+                return;
+            }
+            errors.swap(m_errors);
+            toHost.swap(m_toHost);
+            bells = std::exchange(m_bells, 0);
+            resized = std::exchange(m_resized, false);
+            bellMode = terminal->settings().bell;
+        }
+        if (errors.empty() && toHost.empty() && bells == 0 && !resized)
+            return;
+        if (m_widget && resized) {
+            m_widget->updateGeometry();
+            m_widget->screenReset();
+        }
+        for (; bells > 0 && m_widget; --bells)
+            m_widget->ring(bellMode);
+        for (SHORT code : errors) {
+            VARIANT argument {};
+            argument.vt = VT_BYREF | VT_I2;
+            argument.piVal = &code;
+            fire(kEventOnError, argument);
+        }
+        if (toHost.empty())
+            continue;
+        com::BStr text(std::move(toHost));
         BSTR held = text.get();
         VARIANT argument {};
         argument.vt = VT_BYREF | VT_BSTR;

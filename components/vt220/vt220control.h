@@ -1,20 +1,25 @@
 // The VT220 terminal control: one component object serving the control's dispatch interface
 // (operations and properties by DISPID), IHostedControl (its window and its event sink) and the
-// emulator's events. Bytes towards the host are collected while the emulator runs and fired as
-// OnData (DISPID 3) once it has returned; the emulator's faults become OnError (DISPID 4).
-// A call that arrives while another call into the control is running is refused.
+// emulator's events. Host output goes through a TerminalFeed, so a large write is parsed on the
+// feed's thread while the writer goes on. The emulator's events are collected while it runs,
+// under the terminal's lock, and delivered on the GUI thread once it has returned: bytes towards
+// the host fired as OnData (DISPID 3), faults as OnError (DISPID 4), bells and screen changes
+// passed to the widget. A call that arrives while another call into the control is running is
+// refused.
 #pragma once
 
 #include "components/host/hostedcontrol.h"
 #include "components/host/vtcontract.h"
 #include "components/vt220/emulator/terminal.h"
 #include "components/vt220/printer.h"
+#include "components/vt220/terminalfeed.h"
 #include "components/vt220/vtconfig.h"
 #include "components/vt220/vtwidget.h"
 
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch_table.h"
 
+#include <QObject>
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -65,8 +70,6 @@ public:
     template <class F>
     HRESULT guarded(F&& call);
 
-    const vt::Terminal& terminal() const { return *m_terminal; }
-
 private:
     ~VT220Control();
 
@@ -80,11 +83,17 @@ private:
     void modesChanged() override;
 
     void applyConfig();
+    void postDelivery();
+    void parsedElsewhere();
     void deliverEvents();
     void fire(DISPID event, VARIANT& argument);
 
     std::atomic<ULONG> m_refs {1};
     std::unique_ptr<vt::Terminal> m_terminal;
+    // Receives, on the GUI thread, the news of a parse on the feed's thread; calls still posted to
+    // it go with it.
+    QObject m_guiThread;
+    std::atomic<bool> m_deliveryPosted {false};
     QPointer<VtWidget> m_widget;
     PrinterOutput m_printer;
     com::ComPtr<IDispatch> m_sink;
@@ -95,8 +104,13 @@ private:
     bool m_numLockMode = true;
     bool m_showScrollbars = true;
     bool m_enableClipboard = true;
+    // The emulator's events not yet delivered, guarded by the terminal's lock.
     std::string m_toHost;
     std::vector<SHORT> m_errors;
+    int m_bells = 0;
+    bool m_resized = false;
+    // Last: its parser thread ends before anything its events touch goes.
+    TerminalFeed m_feed;
 };
 
 template <class F>

@@ -101,8 +101,8 @@ std::optional<char> controlCode(int qtKey)
 
 }  // namespace
 
-VtWidget::VtWidget(vt::Terminal& terminal, QWidget* parent)
-    : QWidget(parent), m_terminal(terminal)
+VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
+    : QWidget(parent), m_feed(feed)
 {
     VtAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
@@ -143,7 +143,8 @@ void VtWidget::setAppearance(const Appearance& appearance)
 
 QSize VtWidget::sizeHint() const
 {
-    const vt::Screen& screen = m_terminal.screen();
+    const auto terminal = m_feed.current();
+    const vt::Screen& screen = terminal->screen();
     int bar = m_appearance.scrollBars ? m_scrollBar->sizeHint().width() : 0;
     return {screen.cols() * m_metrics.width + bar, screen.rows() * m_metrics.height};
 }
@@ -174,7 +175,8 @@ void VtWidget::ring(vt::BellMode mode)
 // Once per frame: turn the screen's damage (and a moved cursor) into an update region.
 void VtWidget::paintFrame()
 {
-    const vt::Screen& screen = m_terminal.screen();
+    const auto terminal = m_feed.current();
+    const vt::Screen& screen = terminal->screen();
     std::uint64_t scrolledOff = screen.linesScrolledOff();
     if (scrolledOff != m_scrolledOff) {
         if (m_scrollBack > 0) {
@@ -185,7 +187,7 @@ void VtWidget::paintFrame()
         m_scrolledOff = scrolledOff;
     }
     updateScrollBar();
-    vt::Cursor cursor = m_terminal.cursor();
+    vt::Cursor cursor = terminal->cursor();
     QRegion region;
     auto addRow = [&](int screenRow) {
         int shown = screenRow + m_scrollBack;
@@ -206,7 +208,7 @@ void VtWidget::paintFrame()
     }
     m_lastCursor = cursor;
     m_repaintAll = false;
-    m_terminal.clearDamage();
+    terminal->clearDamage();
     if (!region.isEmpty()) {
         update(region);
         // One announcement per frame at most, like the painting.
@@ -217,7 +219,8 @@ void VtWidget::paintFrame()
 
 QString VtWidget::rowText(int row) const
 {
-    const vt::Screen& screen = m_terminal.screen();
+    const auto terminal = m_feed.access();
+    const vt::Screen& screen = terminal->screen();
     QString line;
     line.reserve(screen.cols());
     for (int col = 0; col < screen.cols(); ++col) {
@@ -231,15 +234,17 @@ QString VtWidget::rowText(int row) const
 
 QString VtWidget::screenText() const
 {
+    const auto terminal = m_feed.access();
     QStringList rows;
-    for (int row = 0; row < m_terminal.screen().rows(); ++row)
+    for (int row = 0; row < terminal->screen().rows(); ++row)
         rows << rowText(row);
     return rows.join(QLatin1Char('\n'));
 }
 
 int VtWidget::offsetOfCell(int row, int col) const
 {
-    const int rows = m_terminal.screen().rows();
+    const auto terminal = m_feed.access();
+    const int rows = terminal->screen().rows();
     row = std::clamp(row, 0, rows - 1);
     int offset = 0;
     for (int r = 0; r < row; ++r)
@@ -249,7 +254,8 @@ int VtWidget::offsetOfCell(int row, int col) const
 
 QPoint VtWidget::cellOfOffset(int offset) const
 {
-    const int rows = m_terminal.screen().rows();
+    const auto terminal = m_feed.access();
+    const int rows = terminal->screen().rows();
     for (int row = 0; row < rows; ++row) {
         const int length = static_cast<int>(rowText(row).size());
         if (offset <= length || row == rows - 1)
@@ -261,7 +267,8 @@ QPoint VtWidget::cellOfOffset(int offset) const
 
 int VtWidget::cursorOffset() const
 {
-    const vt::Cursor cursor = m_terminal.cursor();
+    const auto terminal = m_feed.access();
+    const vt::Cursor cursor = terminal->cursor();
     return offsetOfCell(cursor.row, cursor.col);
 }
 
@@ -281,19 +288,20 @@ bool VtWidget::event(QEvent* event)
 
 void VtWidget::paintEvent(QPaintEvent* event)
 {
+    const auto terminal = m_feed.current();
     QPainter painter(this);
-    const vt::Screen& screen = m_terminal.screen();
+    const vt::Screen& screen = terminal->screen();
     Palette colors = palette();
     painter.fillRect(event->rect(), colors.reverseScreen ? colors.fore : colors.back);
     CellPainter cells(painter, m_appearance.font, m_metrics, colors, m_glyphs);
-    vt::Cursor cursor = m_terminal.cursor();
+    vt::Cursor cursor = terminal->cursor();
     bool hasBlink = false;
     for (int shown = 0; shown < screen.rows(); ++shown) {
         QRect rowRect(0, shown * m_metrics.height, width(), m_metrics.height);
         if (!event->region().intersects(rowRect))
             continue;
         int row = firstShownRow() + shown;
-        int cursorCol = (row == cursor.row && cursor.visible && m_terminal.modes().cursorVisible) ? cursor.col : -1;
+        int cursorCol = (row == cursor.row && cursor.visible && terminal->modes().cursorVisible) ? cursor.col : -1;
         hasBlink = cells.paintLine(screen.line(row), rowRect.top(), cursorCol, m_blinkOn) || hasBlink;
         for (int col = 0; col < screen.cols(); ++col)
             if (selected(row, col))
@@ -317,8 +325,9 @@ void VtWidget::paintEvent(QPaintEvent* event)
 
 Palette VtWidget::palette() const
 {
+    const auto terminal = m_feed.current();
     return Palette {m_appearance.fore, m_appearance.back, m_appearance.bold,
-                    m_terminal.modes().reverseScreen != m_appearance.inverse};
+                    terminal->modes().reverseScreen != m_appearance.inverse};
 }
 
 void VtWidget::resizeEvent(QResizeEvent*)
@@ -330,7 +339,8 @@ void VtWidget::resizeEvent(QResizeEvent*)
 
 void VtWidget::updateScrollBar()
 {
-    const vt::Screen& screen = m_terminal.screen();
+    const auto terminal = m_feed.current();
+    const vt::Screen& screen = terminal->screen();
     QSignalBlocker block(m_scrollBar);
     m_scrollBar->setRange(0, screen.historySize());
     m_scrollBar->setPageStep(screen.rows());
@@ -339,7 +349,8 @@ void VtWidget::updateScrollBar()
 
 void VtWidget::scrolled(int value)
 {
-    m_scrollBack = std::clamp(m_terminal.screen().historySize() - value, 0, m_terminal.screen().historySize());
+    const auto terminal = m_feed.access();
+    m_scrollBack = std::clamp(terminal->screen().historySize() - value, 0, terminal->screen().historySize());
     m_repaintAll = true;
     update();
 }
@@ -352,7 +363,8 @@ void VtWidget::wheelEvent(QWheelEvent* event)
 
 VtWidget::CellPos VtWidget::cellAt(QPoint point) const
 {
-    const vt::Screen& screen = m_terminal.screen();
+    const auto terminal = m_feed.access();
+    const vt::Screen& screen = terminal->screen();
     int shown = std::clamp(point.y() / m_metrics.height, 0, screen.rows() - 1);
     int row = firstShownRow() + shown;
     int cellWidth = m_metrics.width * (screen.line(row).attr == vt::LineAttr::Single ? 1 : 2);
@@ -373,9 +385,10 @@ bool VtWidget::selected(int row, int col) const
 
 QString VtWidget::selectedText() const
 {
+    const auto terminal = m_feed.access();
     if (!m_anchor || *m_anchor == m_extent)
         return {};
-    const vt::Screen& screen = m_terminal.screen();
+    const vt::Screen& screen = terminal->screen();
     int first = std::min(m_anchor->row, m_extent.row), last = std::max(m_anchor->row, m_extent.row);
     QStringList lines;
     for (int row = first; row <= last; ++row) {
@@ -441,7 +454,7 @@ void VtWidget::paste()
     std::u32string typed;
     for (char32_t ch : text.toUcs4())
         typed += ch;
-    if (!typed.empty() && m_terminal.typeText(typed))
+    if (!typed.empty() && m_feed.access()->typeText(typed))
         inputDone();
 }
 
@@ -464,22 +477,23 @@ void VtWidget::keyPressEvent(QKeyEvent* event)
 
 bool VtWidget::handleKey(QKeyEvent* event)
 {
+    const auto terminal = m_feed.access();
     const KeyEntry* entry = findKey(event);
     unsigned virtualKey = entry ? entry->virtualKey : characterVirtualKey(event->key());
     if (const auto& definition = m_keyMap.definition(virtualKey))
-        return m_terminal.typeBytes(*definition);
+        return terminal->typeBytes(*definition);
     const Qt::KeyboardModifiers mods = event->modifiers();
     vt::Modifiers dec {bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier),
                        bool(mods & Qt::AltModifier)};
     if (entry)
-        return m_terminal.pcKeyPress(entry->pcKey, dec, m_numLock, event->isAutoRepeat());
+        return terminal->pcKeyPress(entry->pcKey, dec, m_numLock, event->isAutoRepeat());
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
         if (std::optional<char> code = controlCode(event->key()))
-            return m_terminal.typeBytes(std::string_view(&*code, 1));
+            return terminal->typeBytes(std::string_view(&*code, 1));
     std::u32string typed;
     for (char32_t ch : event->text().toUcs4())
         typed += ch;
-    return !typed.empty() && m_terminal.typeText(typed);
+    return !typed.empty() && terminal->typeText(typed);
 }
 
 void VtWidget::inputDone()

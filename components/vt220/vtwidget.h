@@ -6,8 +6,8 @@
 #pragma once
 
 #include "components/vt220/cellpainter.h"
-#include "components/vt220/emulator/terminal.h"
 #include "components/vt220/keymap.h"
+#include "components/vt220/terminalfeed.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -28,7 +28,8 @@ struct Appearance {
 
 class VtWidget : public QWidget {
 public:
-    explicit VtWidget(vt::Terminal& terminal, QWidget* parent = nullptr);
+    // Every use of the terminal goes through the feed's access.
+    explicit VtWidget(TerminalFeed& feed, QWidget* parent = nullptr);
 
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return m_appearance; }
@@ -90,7 +91,7 @@ private:
     void inputDone();
     Palette palette() const;
 
-    vt::Terminal& m_terminal;
+    TerminalFeed& m_feed;
     Appearance m_appearance;
     CellMetrics m_metrics;
     GlyphCache m_glyphs;

@@ -55,7 +55,9 @@ protected:
 int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder,
               bool stats)
 {
-    vt220::VtWidget widget(terminal);
+    // One thread writes and paints here: the feed only gives the widget its access.
+    vt220::TerminalFeed feed(terminal);
+    vt220::VtWidget widget(feed);
     vt220::Appearance look;
     look.font = vt220::terminalFont(vt220::FontFace::DEC, vt220::FontSize::MEDIUM, std::nullopt);
     widget.setAppearance(look);

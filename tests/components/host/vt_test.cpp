@@ -128,6 +128,18 @@ TEST_F(HostedTerminal, TheProgramsOrderOfUseGivesTheResultsTheyRelyOn)
     EXPECT_FALSE(vt->ConfigureColor());
 }
 
+// A long write is parsed beside the caller; its reply still comes, in order, as OnData.
+TEST_F(HostedTerminal, ALongWritesRepliesComeOnceItIsParsed)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+    vt->SetWriteData((std::string(6000, 'x') + "\x1b[5n").c_str());
+    vt->SetWriteData("\x1b[6n");  // short, but queued behind the long one
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 7; }, 10000));
+    // 6000 characters fill 75 lines of 80: the cursor stays on the last column of the last row.
+    EXPECT_EQ(received, "\x9b" "0n" "\x9b" "24;80R");
+}
+
 TEST_F(HostedTerminal, AnInvalidNameShowsTheWarningAndSavesNothing)
 {
     ASSERT_TRUE(create());

@@ -36,7 +36,8 @@ struct Painted {
 
 Painted paint(vt::Terminal& terminal, bool inverse = false)
 {
-    VtWidget widget(terminal);
+    TerminalFeed feed(terminal);
+    VtWidget widget(feed);
     Appearance look;
     look.fore = kFore;
     look.back = kBack;
@@ -137,6 +138,7 @@ TEST(TerminalWidget, RunsOfGlyphsPaintWhatSingleCellsPaint)
 TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
 {
     vt::Terminal terminal;
+    TerminalFeed feed(terminal);
     struct CountingWidget : VtWidget {
         using VtWidget::VtWidget;
         int paints = 0;
@@ -145,7 +147,7 @@ TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
             ++paints;
             VtWidget::paintEvent(event);
         }
-    } widget(terminal);
+    } widget(feed);
     widget.resize(400, 300);
     widget.show();
     // Settled: no frame due and every requested repaint done.
