@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -34,10 +35,15 @@ struct Settings {
     int idleClients = 1000;
     std::vector<std::string> only;
     std::vector<std::string> scenarios;  // empty: all of them
+    std::vector<int> clientCounts;       // of the throughput and trickle runs; empty: all of them
 
     bool wants(const char* scenario) const
     {
         return scenarios.empty() || std::find(scenarios.begin(), scenarios.end(), scenario) != scenarios.end();
+    }
+    bool wantsClients(int n) const
+    {
+        return clientCounts.empty() || std::find(clientCounts.begin(), clientCounts.end(), n) != clientCounts.end();
     }
 };
 
@@ -115,7 +121,7 @@ void runTrickle(Relay& relay, ClientPool& pool, int n, const RelaySetup& setup, 
 // The idle clients stay for the 1000-client throughput, so a slow acceptor is waited for once.
 void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
-    if (!s.wants("idle") && !s.wants("throughput") && !s.wants("trickle"))
+    if (!s.wants("idle") && !(s.wantsClients(s.idleClients) && (s.wants("throughput") || s.wants("trickle"))))
         return;
     sleepSeconds(0.3);
     const long rssEmpty = rssKiB(relay.pid());
@@ -126,9 +132,9 @@ void runIdleAndThousand(Relay& relay, const RelaySetup& setup, const Settings& s
     line(setup.name.c_str(), fmt("idle: %d/%d clients reached; RSS %ld KiB empty, %ld KiB with them (%.1f KiB each); "
                                 "CPU %.2f%% of a core over %.0f s", idle.served, idle.clients, idle.rssEmptyKiB,
                                 idle.rssFullKiB, idle.kibPerClient(), idle.cpuPercent, s.idleSeconds));
-    if (s.wants("throughput"))
+    if (s.wants("throughput") && s.wantsClients(s.idleClients))
         printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
-    if (s.wants("trickle"))
+    if (s.wants("trickle") && s.wantsClients(s.idleClients))
         runTrickle(relay, *pool, s.idleClients, setup, s, r);
 }
 
@@ -137,6 +143,8 @@ void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Res
     if (!s.wants("throughput") && !s.wants("trickle"))
         return;
     for (int n : {1, 10, 100}) {
+        if (!s.wantsClients(n))
+            continue;
         auto pool = reachAll(relay, n);
         if (s.wants("throughput"))
             printThroughput(setup, measureThroughput(relay, *pool, s.feedSeconds), r);
@@ -270,9 +278,12 @@ int main(int argc, char** argv)
             s.only.push_back(argv[++i]);
         } else if (arg == "--scenario" && i + 1 < argc) {
             s.scenarios.push_back(argv[++i]);
+        } else if (arg == "--clients" && i + 1 < argc) {
+            s.clientCounts.push_back(std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|"
-                                 "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n");
+                                 "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]... "
+                                 "[--clients 1|10|100|1000]...\n");
             return 2;
         }
     }

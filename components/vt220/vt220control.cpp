@@ -39,7 +39,8 @@ QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 }  // namespace
 
-VT220Control::VT220Control() : m_terminal(std::make_unique<vt::Terminal>()), m_feed(*m_terminal)
+VT220Control::VT220Control()
+    : m_terminal(std::make_unique<vt::Terminal>()), m_parsedWakeup([this] { parsedElsewhere(); }), m_feed(*m_terminal)
 {
     // Events only once every member is built: the terminal reports from its constructor on.
     m_terminal->setEvents(static_cast<vt::TerminalEvents*>(this));
@@ -239,7 +240,7 @@ void VT220Control::modesChanged() {}
 void VT220Control::postDelivery()
 {
     if (!m_deliveryPosted.exchange(true))
-        QMetaObject::invokeMethod(&m_guiThread, [this] { parsedElsewhere(); }, Qt::QueuedConnection);
+        m_parsedWakeup.post();
 }
 
 // The feed's thread parsed a write (or an access parsed what was queued): the screen changed and

@@ -11,6 +11,7 @@
 #include "components/host/hostedcontrol.h"
 #include "components/host/vtcontract.h"
 #include "components/vt220/emulator/terminal.h"
+#include "components/vt220/guiwakeup.h"
 #include "components/vt220/printer.h"
 #include "components/vt220/terminalfeed.h"
 #include "components/vt220/vtconfig.h"
@@ -19,7 +20,6 @@
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch_table.h"
 
-#include <QObject>
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -90,9 +90,8 @@ private:
 
     std::atomic<ULONG> m_refs {1};
     std::unique_ptr<vt::Terminal> m_terminal;
-    // Receives, on the GUI thread, the news of a parse on the feed's thread; calls still posted to
-    // it go with it.
-    QObject m_guiThread;
+    // Brings the news of a parse on the feed's thread to the GUI thread.
+    GuiWakeup m_parsedWakeup;
     std::atomic<bool> m_deliveryPosted {false};
     QPointer<VtWidget> m_widget;
     PrinterOutput m_printer;

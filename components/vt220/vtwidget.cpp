@@ -102,7 +102,8 @@ std::optional<char> controlCode(int qtKey)
 }  // namespace
 
 VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
-    : QWidget(parent), m_feed(feed)
+    : QWidget(parent), m_feed(feed), m_renderedWakeup([this] { takeRendered(); }),
+      m_renderer(feed, [this](const RenderResult& result) { keepRendered(result); })
 {
     VtAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
@@ -110,6 +111,8 @@ VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    // Opaque, so that its own repaints never repaint the terminal behind it.
+    m_scrollBar->setAutoFillBackground(true);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &VtWidget::scrolled);
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setInterval(kFrameMs);
@@ -118,7 +121,15 @@ VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
     connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
         m_blinkOn = !m_blinkOn;
         if (m_hasBlink)
-            update();
+            screenReset();
+    });
+    // A scroll bar repaint costs as much as many frames of text: while output grows the history it
+    // follows at most every kScrollBarMs (at once after a quiet spell, and once more at the end).
+    m_scrollBarTimer.setSingleShot(true);
+    m_scrollBarTimer.setInterval(kScrollBarMs);
+    connect(&m_scrollBarTimer, &QTimer::timeout, this, [this] {
+        if (m_scrollBar->maximum() != m_historySize || m_scrollBar->value() != m_historySize - m_scrollBack)
+            updateScrollBar();
     });
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setInterval(100);
@@ -172,45 +183,96 @@ void VtWidget::ring(vt::BellMode mode)
     update();
 }
 
-// Once per frame: turn the screen's damage (and a moved cursor) into an update region.
+// Once per frame: the renderer draws what changed; rendered() then repaints it.
 void VtWidget::paintFrame()
 {
-    const auto terminal = m_feed.current();
-    const vt::Screen& screen = terminal->screen();
-    std::uint64_t scrolledOff = screen.linesScrolledOff();
-    if (scrolledOff != m_scrolledOff) {
+    m_renderPending = true;
+    m_renderer.request(look(), std::exchange(m_repaintAll, false));
+}
+
+RenderLook VtWidget::look() const
+{
+    RenderLook look;
+    look.font = m_appearance.font;
+    look.metrics = m_metrics;
+    look.fore = m_appearance.fore;
+    look.back = m_appearance.back;
+    look.bold = m_appearance.bold;
+    look.inverse = m_appearance.inverse;
+    look.size = textArea().size();
+    look.pixelRatio = devicePixelRatioF();
+    look.scrollBack = m_scrollBack;
+    look.blinkOn = m_blinkOn;
+    return look;
+}
+
+// The scroll bar is a child window of its own: it repaints itself when its values change.
+QRect VtWidget::textArea() const
+{
+    return QRect(0, 0, width() - (m_scrollBar->isVisible() ? m_scrollBar->width() : 0), height());
+}
+
+// The renderer's thread: results wait here, folded into one, until the GUI thread takes them.
+void VtWidget::keepRendered(const RenderResult& result)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(m_renderedLock);
+        first = !m_rendered;
+        if (first) {
+            m_rendered = result;
+        } else {
+            const QRegion changed = m_rendered->changed + result.changed;
+            m_rendered = result;
+            m_rendered->changed = changed;
+        }
+    }
+    if (first)
+        m_renderedWakeup.post();
+}
+
+void VtWidget::takeRendered()
+{
+    std::optional<RenderResult> result;
+    {
+        std::lock_guard lock(m_renderedLock);
+        result.swap(m_rendered);
+    }
+    if (result)
+        rendered(*result, true);
+}
+
+// On the GUI thread, after a render: follow the history, then repaint what changed.
+void VtWidget::rendered(const RenderResult& result, bool fromFrame)
+{
+    if (fromFrame)
+        m_renderPending = false;
+    if (result.linesScrolledOff != m_scrolledOff) {
+        // A viewer scrolled back stays on the lines it reads while new ones come.
         if (m_scrollBack > 0) {
             m_scrollBack = static_cast<int>(std::min<std::uint64_t>(
-                static_cast<std::uint64_t>(screen.historySize()), m_scrollBack + (scrolledOff - m_scrolledOff)));
-            m_repaintAll = true;
+                static_cast<std::uint64_t>(result.historySize),
+                m_scrollBack + (result.linesScrolledOff - m_scrolledOff)));
+            screenReset();
         }
-        m_scrolledOff = scrolledOff;
+        m_scrolledOff = result.linesScrolledOff;
     }
-    updateScrollBar();
-    vt::Cursor cursor = terminal->cursor();
-    QRegion region;
-    auto addRow = [&](int screenRow) {
-        int shown = screenRow + m_scrollBack;
-        if (shown >= 0 && shown < screen.rows())
-            region += QRect(0, shown * m_metrics.height, width(), m_metrics.height);
-    };
-    if (m_repaintAll || m_scrollBack > 0) {
-        region = rect();
-    } else {
-        for (int row = 0; row < screen.rows(); ++row)
-            if (!screen.rowDamage(row).empty())
-                addRow(row);
-        if (cursor.row != m_lastCursor.row || cursor.col != m_lastCursor.col ||
-            cursor.visible != m_lastCursor.visible) {
-            addRow(m_lastCursor.row);
-            addRow(cursor.row);
-        }
+    m_historySize = result.historySize;
+    if (!m_scrollBarTimer.isActive()) {
+        updateScrollBar();
+        m_scrollBarTimer.start();
     }
-    m_lastCursor = cursor;
-    m_repaintAll = false;
-    terminal->clearDamage();
-    if (!region.isEmpty()) {
-        update(region);
+    // The blink timer runs only while blinking text is on the screen: an idle terminal (and the
+    // server around it) then has no timer waking it.
+    m_hasBlink = result.hasBlink;
+    if (m_hasBlink && !m_blinkTimer.isActive()) {
+        m_blinkTimer.start();
+    } else if (!m_hasBlink && m_blinkTimer.isActive()) {
+        m_blinkTimer.stop();
+        m_blinkOn = true;
+    }
+    if (fromFrame && !result.changed.isEmpty()) {
+        update(result.changed);
         // One announcement per frame at most, like the painting.
         if (QAccessible::isActive())
             VtAccessible::announceChange(this);
@@ -288,46 +350,25 @@ bool VtWidget::event(QEvent* event)
 
 void VtWidget::paintEvent(QPaintEvent* event)
 {
-    const auto terminal = m_feed.current();
     QPainter painter(this);
-    const vt::Screen& screen = terminal->screen();
-    Palette colors = palette();
-    painter.fillRect(event->rect(), colors.reverseScreen ? colors.fore : colors.back);
-    CellPainter cells(painter, m_appearance.font, m_metrics, colors, m_glyphs);
-    vt::Cursor cursor = terminal->cursor();
-    bool hasBlink = false;
-    for (int shown = 0; shown < screen.rows(); ++shown) {
-        QRect rowRect(0, shown * m_metrics.height, width(), m_metrics.height);
-        if (!event->region().intersects(rowRect))
-            continue;
-        int row = firstShownRow() + shown;
-        int cursorCol = (row == cursor.row && cursor.visible && terminal->modes().cursorVisible) ? cursor.col : -1;
-        hasBlink = cells.paintLine(screen.line(row), rowRect.top(), cursorCol, m_blinkOn) || hasBlink;
-        for (int col = 0; col < screen.cols(); ++col)
-            if (selected(row, col))
-                painter.fillRect(QRect(col * m_metrics.width, rowRect.top(), m_metrics.width, m_metrics.height),
-                                 QColor(128, 128, 128, 128));
-    }
-    m_hasBlink = hasBlink || (m_hasBlink && event->rect() != rect());
-    // The blink timer runs only while blinking text is on the screen: an idle terminal (and the
-    // server around it) then has no timer waking it.
-    if (m_hasBlink && !m_blinkTimer.isActive()) {
-        m_blinkTimer.start();
-    } else if (!m_hasBlink && m_blinkTimer.isActive()) {
-        m_blinkTimer.stop();
-        m_blinkOn = true;
+    if (const std::optional<RenderResult> made = m_renderer.paint(painter, event->region() & textArea(), look()))
+        rendered(*made, false);
+    if (m_anchor && !(*m_anchor == m_extent)) {
+        const auto terminal = m_feed.current();
+        const vt::Screen& screen = terminal->screen();
+        for (int shown = 0; shown < screen.rows(); ++shown) {
+            const int row = firstShownRow() + shown;
+            for (int col = 0; col < screen.cols(); ++col)
+                if (selected(row, col))
+                    painter.fillRect(QRect(col * m_metrics.width, shown * m_metrics.height, m_metrics.width,
+                                           m_metrics.height),
+                                     QColor(128, 128, 128, 128));
+        }
     }
     if (m_flashing) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(event->rect(), Qt::white);
     }
-}
-
-Palette VtWidget::palette() const
-{
-    const auto terminal = m_feed.current();
-    return Palette {m_appearance.fore, m_appearance.back, m_appearance.bold,
-                    terminal->modes().reverseScreen != m_appearance.inverse};
 }
 
 void VtWidget::resizeEvent(QResizeEvent*)
@@ -339,20 +380,17 @@ void VtWidget::resizeEvent(QResizeEvent*)
 
 void VtWidget::updateScrollBar()
 {
-    const auto terminal = m_feed.current();
-    const vt::Screen& screen = terminal->screen();
     QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setRange(0, screen.historySize());
-    m_scrollBar->setPageStep(screen.rows());
-    m_scrollBar->setValue(screen.historySize() - m_scrollBack);
+    m_scrollBar->setRange(0, m_historySize);
+    m_scrollBar->setPageStep(textArea().height() / m_metrics.height);
+    m_scrollBar->setValue(m_historySize - m_scrollBack);
 }
 
 void VtWidget::scrolled(int value)
 {
-    const auto terminal = m_feed.access();
-    m_scrollBack = std::clamp(terminal->screen().historySize() - value, 0, terminal->screen().historySize());
-    m_repaintAll = true;
-    update();
+    const int historySize = m_feed.access()->screen().historySize();
+    m_scrollBack = std::clamp(historySize - value, 0, historySize);
+    screenReset();
 }
 
 void VtWidget::wheelEvent(QWheelEvent* event)

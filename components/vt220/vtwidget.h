@@ -6,13 +6,17 @@
 #pragma once
 
 #include "components/vt220/cellpainter.h"
+#include "components/vt220/guiwakeup.h"
 #include "components/vt220/keymap.h"
+#include "components/vt220/screenrenderer.h"
 #include "components/vt220/terminalfeed.h"
 
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 namespace tidewire::vt220 {
 
@@ -43,8 +47,8 @@ public:
     // The whole screen (size, colours, font): repaint everything on the next frame.
     void screenReset();
     void ring(vt::BellMode mode);
-    // True while damage waits for the next frame.
-    bool frameDue() const { return m_frameTimer.isActive(); }
+    // True while damage waits for the next frame or its render.
+    bool frameDue() const { return m_frameTimer.isActive() || m_renderPending; }
 
     CellMetrics metrics() const { return m_metrics; }
     QSize sizeHint() const override;
@@ -61,6 +65,7 @@ public:
     QPoint cellOfOffset(int offset) const;  // x column, y row
 
     static constexpr int kFrameMs = 16;
+    static constexpr int kScrollBarMs = 250;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +86,12 @@ private:
         bool operator==(const CellPos&) const = default;
     };
     void paintFrame();
+    RenderLook look() const;
+    QRect textArea() const;
+    void keepRendered(const RenderResult& result);
+    void takeRendered();
+    // `fromFrame`: the render the frame asked for (its region is then repainted).
+    void rendered(const RenderResult& result, bool fromFrame);
     QString rowText(int row) const;
     void updateScrollBar();
     void scrolled(int value);
@@ -89,12 +100,10 @@ private:
     bool selected(int row, int col) const;
     bool handleKey(QKeyEvent* event);
     void inputDone();
-    Palette palette() const;
 
     TerminalFeed& m_feed;
     Appearance m_appearance;
     CellMetrics m_metrics;
-    GlyphCache m_glyphs;
     KeyMap m_keyMap;
     bool m_numLock = true;
     std::function<void()> m_inputHandled;
@@ -103,17 +112,24 @@ private:
     QTimer m_frameTimer;
     QTimer m_blinkTimer;
     QTimer m_flashTimer;
+    QTimer m_scrollBarTimer;
+    int m_historySize = 0;  // as the last render found it
     bool m_blinkOn = true;
     bool m_hasBlink = false;
     bool m_flashing = false;
     bool m_repaintAll = true;
     int m_scrollBack = 0;  // lines of history shown above the screen
     std::uint64_t m_scrolledOff = 0;
-    vt::Cursor m_lastCursor;
+    bool m_renderPending = false;
 
     bool m_selecting = false;
     std::optional<CellPos> m_anchor;
     CellPos m_extent;
+    std::mutex m_renderedLock;
+    std::optional<RenderResult> m_rendered;  // the renderer's news, guarded by m_renderedLock
+    GuiWakeup m_renderedWakeup;
+    // Last: its thread ends before anything it reports to goes.
+    ScreenRenderer m_renderer;
 };
 
 }  // namespace tidewire::vt220

@@ -169,4 +169,40 @@ TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
     EXPECT_EQ(widget.paints, 1);
 }
 
+// Frames are drawn on the renderer's thread: what the host wrote reaches the window through them.
+TEST(TerminalWidget, FramesDrawnBesideTheGuiThreadShowWhatTheHostWrote)
+{
+    vt::Terminal terminal;
+    TerminalFeed feed(terminal);
+    VtWidget widget(feed);
+    Appearance look;
+    look.fore = kFore;
+    look.back = kBack;
+    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
+    look.scrollBars = false;
+    widget.setAppearance(look);
+    widget.resize(widget.sizeHint());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    const CellMetrics cell = widget.metrics();
+    const QRect reversed(3 * cell.width, 2 * cell.height, cell.width, cell.height);
+    auto foreground = [&] {
+        const QImage image = widget.grab().toImage();
+        int n = 0;
+        for (int y = reversed.top(); y <= reversed.bottom(); ++y)
+            for (int x = reversed.left(); x <= reversed.right(); ++x)
+                n += image.pixelColor(x, y) == kFore;
+        return n;
+    };
+    EXPECT_EQ(foreground(), 0);
+    // Long enough for the parser thread; the frame after it is drawn by the renderer's.
+    feed.write(std::string(2000, ' ') + "\x1b[?25l\x1b[3;4H\x1b[7m \x1b[m");
+    feed.access();  // parsed before the frame is asked for
+    widget.screenChanged();
+    ASSERT_TRUE(widget.frameDue());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    EXPECT_EQ(foreground(), reversed.width() * reversed.height());
+}
+
 }  // namespace

@@ -1,0 +1,104 @@
+// The terminal's screen rendered into an image on a thread of its own, so that drawing glyphs never
+// holds up the GUI thread: the widget's paint only copies the image's changed rows to the window.
+//
+// Principles of operation: each frame the widget asks for a render with its look (font, colours,
+// size, scroll-back, blink phase). The renderer's thread copies the rows that changed since the
+// last render (damage, the cursor's old and new row; every row when the look changed) out of the
+// terminal under the feed's lock, draws them into its working image without that lock, copies
+// them into the shown image under a short lock of its own, and reports the changed region with
+// the screen's history figures. Requests that come while a render runs fold into one. A paint
+// for a look the shown image was not drawn with (the first paint, a grab, a resize) renders on
+// the painting thread first.
+#pragma once
+
+#include "components/vt220/cellpainter.h"
+#include "components/vt220/terminalfeed.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tidewire::vt220 {
+
+struct RenderLook {
+    QFont font;
+    CellMetrics metrics;
+    QColor fore, back, bold;
+    bool inverse = false;  // the configured inverse video
+    QSize size;            // the text area, in the widget's pixels
+    qreal pixelRatio = 1;
+    int scrollBack = 0;    // history lines shown above the screen
+    bool blinkOn = true;
+
+    bool operator==(const RenderLook& other) const;
+};
+
+struct RenderResult {
+    QRegion changed;       // in the widget's pixels
+    bool hasBlink = false; // blinking text is on the screen
+    int historySize = 0;
+    std::uint64_t linesScrolledOff = 0;
+};
+
+class ScreenRenderer {
+public:
+    // `rendered` runs on the renderer's thread after each render it made.
+    ScreenRenderer(TerminalFeed& feed, std::function<void(const RenderResult&)> rendered);
+    // Stops the thread (a render under way is finished first).
+    ~ScreenRenderer();
+    ScreenRenderer(const ScreenRenderer&) = delete;
+    ScreenRenderer& operator=(const ScreenRenderer&) = delete;
+
+    // Asks for a render with `look`; `everything` repaints every row.
+    void request(const RenderLook& look, bool everything);
+
+    // Copies `region` of the shown image with `painter`, rendering it first when it was not drawn
+    // with `look`. Returns the result of that render, if one was made.
+    std::optional<RenderResult> paint(QPainter& painter, const QRegion& region, const RenderLook& look);
+
+private:
+    struct Row {
+        std::vector<vt::Cell> cells;
+        vt::LineAttr attr = vt::LineAttr::Single;
+        int cursorCol = -1;
+        bool blink = false;
+    };
+
+    void run();
+    RenderResult render(const RenderLook& look, bool everything);  // m_renderLock held
+    bool copyChangedRows(const RenderLook& look, bool everything, RenderResult& result);
+
+    TerminalFeed& m_feed;
+    std::function<void(const RenderResult&)> m_rendered;
+
+    // The render: the working image, what it was drawn with, the rows as last drawn.
+    std::mutex m_renderLock;
+    QImage m_work;
+    std::optional<RenderLook> m_drawnLook;
+    bool m_drawnReverse = false;
+    vt::Cursor m_drawnCursor;
+    bool m_drawnCursorShown = false;
+    std::vector<Row> m_rows;
+    std::vector<int> m_dirty;  // shown rows copied for this render
+    GlyphCache m_glyphs;
+
+    // The shown image, as the painter copies it.
+    std::mutex m_shownLock;
+    QImage m_shown;
+
+    std::mutex m_requestLock;
+    std::condition_variable m_wake;
+    std::optional<RenderLook> m_requested;
+    bool m_requestedEverything = false;
+    bool m_stop = false;
+    std::thread m_thread;  // started by the first request
+};
+
+}  // namespace tidewire::vt220
