@@ -71,6 +71,8 @@ std::vector<Figure> figures()
     }
     f.push_back({"latency p50", "us", true});
     f.push_back({"latency p99", "us", true});
+    f.push_back({"latency 10 clients p50", "us", true});
+    f.push_back({"latency 10 clients p99", "us", true});
     f.push_back({"100 at once, all served", "s", true});
     f.push_back({"100 at once, served", "of 100", false});
     f.push_back({"idle CPU", "% core", true});
@@ -155,12 +157,15 @@ void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Res
 
 void runOthers(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
-    if (s.wants("latency")) {
-        const Latency l = measureLatency(relay, 1000);
-        r["latency p50"] = l.p50us;
-        r["latency p99"] = l.p99us;
-        line(setup.name.c_str(), fmt("latency: p50 %.0f us, p99 %.0f us (%d probes, %d lost)", l.p50us, l.p99us,
-                                    l.samples, l.lost));
+    for (int n : {1, 10}) {
+        if (!s.wants("latency"))
+            break;
+        const Latency l = measureLatency(relay, 1000, n - 1);
+        const std::string who = n == 1 ? std::string() : fmt(" %d clients", n);
+        r["latency" + who + " p50"] = l.p50us;
+        r["latency" + who + " p99"] = l.p99us;
+        line(setup.name.c_str(), fmt("latency: %2d client%s, p50 %.0f us, p99 %.0f us to the last (%d probes, %d lost)", n,
+                                    n == 1 ? " " : "s", l.p50us, l.p99us, l.samples, l.lost));
     }
     if (s.wants("burst")) {
         const Burst b = measureBurst(relay, 100);

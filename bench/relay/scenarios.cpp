@@ -114,9 +114,10 @@ Throughput measureThroughput(Relay& relay, ClientPool& clientPool, double feedSe
     return t;
 }
 
-Latency measureLatency(Relay& relay, int probes)
+Latency measureLatency(Relay& relay, int probes, int others)
 {
     Latency l;
+    const auto pool = others > 0 ? reachAll(relay, others) : nullptr;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -35,7 +35,9 @@ struct Latency {
     int lost = 0;
     double p50us = 0, p99us = 0;
 };
-Latency measureLatency(Relay& relay, int probes);
+// One-byte probes on a quiet line to a client connected after `others` reading ones (so it is
+// served last), each timed from the device's write to its arrival.
+Latency measureLatency(Relay& relay, int probes, int others = 0);
 
 struct Trickle {
     int clients = 0;

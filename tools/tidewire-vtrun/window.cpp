@@ -55,7 +55,7 @@ protected:
 int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, RecordingWriter* recorder,
               bool stats)
 {
-    // One thread writes and paints here: the feed only gives the widget its access.
+    // The GUI thread parses here, under the feed's lock: the widget's renderer reads beside it.
     vt220::TerminalFeed feed(terminal);
     vt220::VtWidget widget(feed);
     vt220::Appearance look;
@@ -63,7 +63,7 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
     widget.setAppearance(look);
     widget.setWindowTitle(QStringLiteral("tidewire-vtrun"));
     WidgetEvents events(link, widget, terminal);
-    terminal.setEvents(&events);
+    feed.access()->setEvents(&events);
 
     QSocketNotifier writable(child.fd(), QSocketNotifier::Write);
     writable.setEnabled(false);
@@ -89,7 +89,7 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
         received += bytes.size();
         if (!bytes.empty()) {
             if (recorder) recorder->output(bytes);
-            terminal.write(bytes);
+            feed.access()->write(bytes);
             widget.screenChanged();
             flush();
         }
@@ -114,7 +114,7 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
         std::fprintf(stderr, "tidewire-vtrun: %zu bytes in %.2f s, %d paints (%.1f per second)\n",
                      received, seconds, painted.paints, seconds > 0 ? painted.paints / seconds : 0.0);
     }
-    terminal.setEvents(&link);
+    feed.access()->setEvents(&link);
     if (!ended) return 128 + 1;  // the window was closed first: the program is hung up
     return child.waitExit().value_or(1);
 }
