@@ -101,6 +101,7 @@ bool ScreenRenderer::copyChangedRows(const RenderLook& look, bool everything, Re
     const vt::Screen& screen = terminal->screen();
     const vt::Modes modes = terminal->modes();
     const vt::Cursor cursor = terminal->cursor();
+    result.rows = screen.rows();
     result.historySize = screen.historySize();
     result.linesScrolledOff = screen.linesScrolledOff();
     const bool reverse = modes.reverseScreen != look.inverse;

@@ -43,6 +43,7 @@ struct RenderLook {
 struct RenderResult {
     QRegion changed;       // in the widget's pixels
     bool hasBlink = false; // blinking text is on the screen
+    int rows = 0;          // of the screen
     int historySize = 0;
     std::uint64_t linesScrolledOff = 0;
 };

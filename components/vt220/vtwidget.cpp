@@ -258,6 +258,7 @@ void VtWidget::rendered(const RenderResult& result, bool fromFrame)
         m_scrolledOff = result.linesScrolledOff;
     }
     m_historySize = result.historySize;
+    m_screenRows = result.rows;
     if (!m_scrollBarTimer.isActive()) {
         updateScrollBar();
         m_scrollBarTimer.start();
@@ -382,7 +383,7 @@ void VtWidget::updateScrollBar()
 {
     QSignalBlocker block(m_scrollBar);
     m_scrollBar->setRange(0, m_historySize);
-    m_scrollBar->setPageStep(textArea().height() / m_metrics.height);
+    m_scrollBar->setPageStep(m_screenRows);
     m_scrollBar->setValue(m_historySize - m_scrollBack);
 }
 

@@ -113,7 +113,8 @@ private:
     QTimer m_blinkTimer;
     QTimer m_flashTimer;
     QTimer m_scrollBarTimer;
-    int m_historySize = 0;  // as the last render found it
+    int m_historySize = 0;  // as the last render found them
+    int m_screenRows = 0;
     bool m_blinkOn = true;
     bool m_hasBlink = false;
     bool m_flashing = false;
