@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +204,54 @@ TEST(TerminalWidget, FramesDrawnBesideTheGuiThreadShowWhatTheHostWrote)
     ASSERT_TRUE(widget.frameDue());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
     EXPECT_EQ(foreground(), reversed.width() * reversed.height());
+}
+
+// Scrolled back, the window shows the history, and stays on the same lines while new ones come:
+// what it shows then equals a screen that holds just those lines.
+TEST(TerminalWidget, ScrolledBackItShowsTheHistoryAndStaysThereWhileLinesCome)
+{
+    auto lines = [](int first, int last) {
+        std::string text = "\x1b[?25l";
+        for (int i = first; i <= last; ++i)
+            text += "line " + std::to_string(i) + (i < last ? "\r\n" : "");
+        return text;
+    };
+    Appearance look;
+    look.fore = kFore;
+    look.back = kBack;
+    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
+    look.scrollBars = false;
+    // Lines 0..39: the screen shows 16..39, the history holds 0..15.
+    vt::Terminal terminal;
+    TerminalFeed feed(terminal);
+    feed.write(lines(0, 39));
+    VtWidget widget(feed);
+    widget.setAppearance(look);
+    widget.resize(widget.sizeHint());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    // Five lines up with the wheel: lines 11..34.
+    QWheelEvent wheel(QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 200), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+
+    vt::Terminal reference;
+    reference.write(lines(11, 34));
+    TerminalFeed referenceFeed(reference);
+    VtWidget expected(referenceFeed);
+    expected.setAppearance(look);
+    expected.resize(widget.size());
+    const QImage wanted = expected.grab().toImage();
+    EXPECT_EQ(widget.grab().toImage(), wanted);
+
+    // Three more lines scroll the screen, not the view.
+    feed.write("\r\nline 40\r\nline 41\r\nline 42");
+    feed.access();  // parsed before the frame is asked for
+    widget.screenChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    EXPECT_EQ(widget.grab().toImage(), wanted);
 }
 
 }  // namespace
