@@ -115,7 +115,6 @@ VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
     m_scrollBar->setAutoFillBackground(true);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &VtWidget::scrolled);
     m_frameTimer.setSingleShot(true);
-    m_frameTimer.setInterval(kFrameMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &VtWidget::paintFrame);
     m_blinkTimer.setInterval(500);
     connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
@@ -160,10 +159,15 @@ QSize VtWidget::sizeHint() const
     return {screen.cols() * m_metrics.width + bar, screen.rows() * m_metrics.height};
 }
 
+// A change after a quiet spell shows on the next frame; output that keeps changing the screen
+// frame after frame is shown at half that rate, which halves what painting takes from the GUI
+// thread (and the relay beside it) while the text streams by too fast to read anyway.
 void VtWidget::screenChanged()
 {
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
+    if (m_frameTimer.isActive())
+        return;
+    const bool streaming = m_sinceFrame.isValid() && m_sinceFrame.elapsed() < 2 * kFrameMs;
+    m_frameTimer.start(streaming ? kStreamingFrameMs : kFrameMs);
 }
 
 void VtWidget::screenReset()
@@ -186,6 +190,7 @@ void VtWidget::ring(vt::BellMode mode)
 // Once per frame: the renderer draws what changed; rendered() then repaints it.
 void VtWidget::paintFrame()
 {
+    m_sinceFrame.start();
     m_renderPending = true;
     m_renderer.request(look(), std::exchange(m_repaintAll, false));
 }

@@ -11,6 +11,7 @@
 #include "components/vt220/screenrenderer.h"
 #include "components/vt220/terminalfeed.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -65,6 +66,7 @@ public:
     QPoint cellOfOffset(int offset) const;  // x column, y row
 
     static constexpr int kFrameMs = 16;
+    static constexpr int kStreamingFrameMs = 33;
     static constexpr int kScrollBarMs = 250;
 
 protected:
@@ -110,6 +112,7 @@ private:
 
     QScrollBar* m_scrollBar = nullptr;
     QTimer m_frameTimer;
+    QElapsedTimer m_sinceFrame;  // since the last frame began
     QTimer m_blinkTimer;
     QTimer m_flashTimer;
     QTimer m_scrollBarTimer;

@@ -97,7 +97,7 @@ int runWindow(PtyChild& child, vt::Terminal& terminal, HostLink& link, Recording
             wake.setEnabled(false);
             writable.setEnabled(false);
             // One more frame, so what came last is painted before the window goes.
-            QTimer::singleShot(2 * vt220::VtWidget::kFrameMs, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(2 * vt220::VtWidget::kStreamingFrameMs, qApp, &QCoreApplication::quit);
         }
     };
     QObject::connect(&wake, &QSocketNotifier::activated, drain);
