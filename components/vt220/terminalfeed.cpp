@@ -95,13 +95,10 @@ void TerminalFeed::run()
     }
 }
 
-TerminalFeed::Access::Access(TerminalFeed& feed, Mode mode) : m_feed(feed)
+TerminalFeed::Access::Access(TerminalFeed& feed, bool parseQueued) : m_feed(feed)
 {
-    if (mode == Mode::AsParsedIfFree)
-        m_held = m_feed.m_terminalLock.try_lock();
-    else
-        m_feed.m_terminalLock.lock();
-    if (!m_held || m_feed.m_depth++ > 0 || mode != Mode::ParseQueued)
+    m_feed.m_terminalLock.lock();
+    if (m_feed.m_depth++ > 0 || !parseQueued)
         return;
     bool queued = false;
     {
@@ -117,8 +114,6 @@ TerminalFeed::Access::Access(TerminalFeed& feed, Mode mode) : m_feed(feed)
 
 TerminalFeed::Access::~Access()
 {
-    if (!m_held)
-        return;
     --m_feed.m_depth;
     m_feed.m_terminalLock.unlock();
 }

@@ -46,28 +46,22 @@ public:
     bool write(std::string_view bytes);
 
     // The terminal under its lock. Nested accesses on one thread are allowed.
-    enum class Mode { ParseQueued, AsParsed, AsParsedIfFree };
     class Access {
     public:
-        Access(TerminalFeed& feed, Mode mode);
+        Access(TerminalFeed& feed, bool parseQueued);
         ~Access();
         Access(const Access&) = delete;
         Access& operator=(const Access&) = delete;
-        // False only for AsParsedIfFree while the parser thread holds the terminal.
-        explicit operator bool() const { return m_held; }
         vt::Terminal* operator->() const { return &m_feed.m_terminal; }
         vt::Terminal& operator*() const { return m_feed.m_terminal; }
 
     private:
         TerminalFeed& m_feed;
-        bool m_held = true;
     };
     // With everything written so far parsed first (on this thread, if the parser thread has not).
-    Access access() { return Access(*this, Mode::ParseQueued); }
+    Access access() { return Access(*this, true); }
     // As far as it has been parsed: what is queued stays for the parser thread (for a painter).
-    Access current() { return Access(*this, Mode::AsParsed); }
-    // As current(), but not held when the parser thread is busy, instead of waiting for it.
-    Access currentIfFree() { return Access(*this, Mode::AsParsedIfFree); }
+    Access current() { return Access(*this, false); }
 
 private:
     void run();

@@ -216,10 +216,20 @@ void VT220Control::applyConfig()
     m_widget->setNumLock(numLock);
 }
 
-// The emulator's events run where it parses, under the terminal's lock: they only take note.
-void VT220Control::sendToHost(std::string_view bytes) { m_toHost.append(bytes); }
+// The emulator's events run where it parses, under the terminal's lock: they only take note, under
+// the events' own lock, which deliverEvents() takes without waiting for a parse.
+void VT220Control::sendToHost(std::string_view bytes)
+{
+    std::lock_guard lock(m_eventsLock);
+    m_events.toHost.append(bytes);
+}
 
-void VT220Control::bell() { ++m_bells; }
+void VT220Control::bell()
+{
+    std::lock_guard lock(m_eventsLock);
+    ++m_events.bells;
+    m_events.bellMode = m_terminal->settings().bell;
+}
 
 bool VT220Control::print(std::string_view bytes) { return m_printer.print(bytes); }
 
@@ -227,10 +237,15 @@ vt::PrinterStatus VT220Control::printerStatus() { return m_printer.status(); }
 
 void VT220Control::error(vt::ErrorCode code, std::string_view)
 {
-    m_errors.push_back(static_cast<SHORT>(code));
+    std::lock_guard lock(m_eventsLock);
+    m_events.errors.push_back(static_cast<SHORT>(code));
 }
 
-void VT220Control::resized(int, int) { m_resized = true; }
+void VT220Control::resized(int, int)
+{
+    std::lock_guard lock(m_eventsLock);
+    m_events.resized = true;
+}
 
 // A mode shows on the screen (cursor, reverse video); the widget repaints after the parse anyway.
 void VT220Control::modesChanged() {}
@@ -255,47 +270,34 @@ void VT220Control::parsedElsewhere()
 }
 
 // Delivers what the emulator produced, in order: the screen's news to the widget, then errors,
-// then data; again while handlers cause more. The events fire without the terminal's lock.
+// then data; again while handlers cause more. Never waits for the parser thread (the caller may
+// be the serial pass): what it has not produced yet comes by parsedElsewhere().
 void VT220Control::deliverEvents()
 {
     com::ComPtr<VT220Control> self(this);
     for (;;) {
-        std::vector<SHORT> errors;
-        std::string toHost;
-        int bells = 0;
-        bool resized = false;
-        vt::BellMode bellMode;
+        Events events;
         {
-            // Never waits for the parser thread (the caller may be the serial pass): its events
-            // come by parsedElsewhere(), and so do these when it holds the terminal now.
-            const auto terminal = m_feed.currentIfFree();
-            if (!terminal) {
-                postDelivery();
-                return;
-            }
-            errors.swap(m_errors);
-            toHost.swap(m_toHost);
-            bells = std::exchange(m_bells, 0);
-            resized = std::exchange(m_resized, false);
-            bellMode = terminal->settings().bell;
+            std::lock_guard lock(m_eventsLock);
+            std::swap(events, m_events);
         }
-        if (errors.empty() && toHost.empty() && bells == 0 && !resized)
+        if (events.errors.empty() && events.toHost.empty() && events.bells == 0 && !events.resized)
             return;
-        if (m_widget && resized) {
+        if (m_widget && events.resized) {
             m_widget->updateGeometry();
             m_widget->screenReset();
         }
-        for (; bells > 0 && m_widget; --bells)
-            m_widget->ring(bellMode);
-        for (SHORT code : errors) {
+        for (; events.bells > 0 && m_widget; --events.bells)
+            m_widget->ring(events.bellMode);
+        for (SHORT code : events.errors) {
             VARIANT argument {};
             argument.vt = VT_BYREF | VT_I2;
             argument.piVal = &code;
             fire(kEventOnError, argument);
         }
-        if (toHost.empty())
+        if (events.toHost.empty())
             continue;
-        com::BStr text(std::move(toHost));
+        com::BStr text(std::move(events.toHost));
         BSTR held = text.get();
         VARIANT argument {};
         argument.vt = VT_BYREF | VT_BSTR;

@@ -1,8 +1,8 @@
 // The VT220 terminal control: one component object serving the control's dispatch interface
 // (operations and properties by DISPID), IHostedControl (its window and its event sink) and the
 // emulator's events. Host output goes through a TerminalFeed, so a large write is parsed on the
-// feed's thread while the writer goes on. The emulator's events are collected while it runs,
-// under the terminal's lock, and delivered on the GUI thread once it has returned: bytes towards
+// feed's thread while the writer goes on. The emulator's events are collected while it runs, on
+// whichever thread parses, and delivered on the GUI thread once it has returned: bytes towards
 // the host fired as OnData (DISPID 3), faults as OnError (DISPID 4), bells and screen changes
 // passed to the widget. A call that arrives while another call into the control is running is
 // refused.
@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace tidewire::vt220 {
 
@@ -103,11 +104,16 @@ private:
     bool m_numLockMode = true;
     bool m_showScrollbars = true;
     bool m_enableClipboard = true;
-    // The emulator's events not yet delivered, guarded by the terminal's lock.
-    std::string m_toHost;
-    std::vector<SHORT> m_errors;
-    int m_bells = 0;
-    bool m_resized = false;
+    // The emulator's events not yet delivered.
+    struct Events {
+        std::string toHost;
+        std::vector<SHORT> errors;
+        int bells = 0;
+        vt::BellMode bellMode = vt::BellMode::Beep;
+        bool resized = false;
+    };
+    std::mutex m_eventsLock;
+    Events m_events;  // guarded by m_eventsLock
     // Last: its parser thread ends before anything its events touch goes.
     TerminalFeed m_feed;
 };
