@@ -36,6 +36,7 @@ struct Settings {
     std::vector<std::string> only;
     std::vector<std::string> scenarios;  // empty: all of them
     std::vector<int> clientCounts;       // of the throughput and trickle runs; empty: all of them
+    int repeat = 1;                      // runs of everything; with more than one, their medians too
 
     bool wants(const char* scenario) const
     {
@@ -228,6 +229,24 @@ void printRatio(const std::map<std::string, Results>& all, const std::string& se
     std::printf(" %13.2f", *a / *b);
 }
 
+// Each relay's figures as the median of the runs that measured them (the upper middle of an even
+// count); a figure some run never reached counts as never reached.
+std::map<std::string, Results> medians(const std::vector<std::map<std::string, Results>>& runs)
+{
+    std::map<std::string, std::map<std::string, std::vector<double>>> values;
+    for (const auto& run : runs)
+        for (const auto& [relay, results] : run)
+            for (const auto& [figure, value] : results)
+                values[relay][figure].push_back(value);
+    std::map<std::string, Results> middle;
+    for (auto& [relay, figures] : values)
+        for (auto& [figure, measured] : figures) {
+            std::sort(measured.begin(), measured.end());
+            middle[relay][figure] = measured[measured.size() / 2];
+        }
+    return middle;
+}
+
 void printTable(const std::map<std::string, Results>& all)
 {
     std::printf("\n%-26s %-7s", "figure", "unit");
@@ -285,17 +304,28 @@ int main(int argc, char** argv)
             s.scenarios.push_back(argv[++i]);
         } else if (arg == "--clients" && i + 1 < argc) {
             s.clientCounts.push_back(std::atoi(argv[++i]));
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            s.repeat = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|"
                                  "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]... "
-                                 "[--clients 1|10|100|1000]...\n");
+                                 "[--clients 1|10|100|1000]... [--repeat N]\n");
             return 2;
         }
     }
     raiseDescriptorLimit();
-    std::printf("the pty alone: %.1f MB/s\n", measurePtyAlone(s.feedSeconds));
     const std::string binDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const auto all = runAll(s, binDir);
-    printTable(all);
-    return all.empty() ? 1 : 0;
+    std::vector<std::map<std::string, Results>> runs;
+    for (int run = 1; run <= s.repeat; ++run) {
+        if (s.repeat > 1)
+            std::printf("\nrun %d of %d\n", run, s.repeat);
+        std::printf("the pty alone: %.1f MB/s\n", measurePtyAlone(s.feedSeconds));
+        runs.push_back(runAll(s, binDir));
+        printTable(runs.back());
+    }
+    if (s.repeat > 1) {
+        std::printf("\nmedians of the %d runs:\n", s.repeat);
+        printTable(medians(runs));
+    }
+    return runs.back().empty() ? 1 : 0;
 }
