@@ -61,7 +61,7 @@ void ScreenRenderer::run()
         RenderResult result;
         {
             std::lock_guard rendering(m_renderLock);
-            result = render(look, everything);
+            result = render(look, everything, m_threadGlyphs);
         }
         if (m_rendered)
             m_rendered(result);
@@ -85,7 +85,7 @@ std::optional<RenderResult> ScreenRenderer::paint(QPainter& painter, const QRegi
     RenderResult made;
     {
         std::lock_guard rendering(m_renderLock);
-        made = render(look, true);
+        made = render(look, true, m_paintGlyphs);
     }
     std::lock_guard shown(m_shownLock);
     copyShown();
@@ -133,7 +133,7 @@ bool ScreenRenderer::copyChangedRows(const RenderLook& look, bool everything, Re
     return everything;
 }
 
-RenderResult ScreenRenderer::render(const RenderLook& look, bool everything)
+RenderResult ScreenRenderer::render(const RenderLook& look, bool everything, GlyphCache& glyphs)
 {
     RenderResult result;
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(look.size.width() * look.pixelRatio))),
@@ -150,7 +150,7 @@ RenderResult ScreenRenderer::render(const RenderLook& look, bool everything)
     QPainter painter(&m_work);
     if (everything)
         painter.fillRect(QRect(QPoint(), look.size), background);
-    CellPainter cells(painter, look.font, look.metrics, colors, m_glyphs);
+    CellPainter cells(painter, look.font, look.metrics, colors, glyphs);
     for (int shown : m_dirty) {
         const QRect rowRect(0, shown * look.metrics.height, look.size.width(), look.metrics.height);
         if (!everything)

@@ -73,7 +73,9 @@ private:
     };
 
     void run();
-    RenderResult render(const RenderLook& look, bool everything);  // m_renderLock held
+    // m_renderLock held; `glyphs` are the calling thread's (a raw font belongs to the thread that
+    // made it).
+    RenderResult render(const RenderLook& look, bool everything, GlyphCache& glyphs);
     bool copyChangedRows(const RenderLook& look, bool everything, RenderResult& result);
 
     TerminalFeed& m_feed;
@@ -88,7 +90,8 @@ private:
     bool m_drawnCursorShown = false;
     std::vector<Row> m_rows;
     std::vector<int> m_dirty;  // shown rows copied for this render
-    GlyphCache m_glyphs;
+    GlyphCache m_threadGlyphs;  // the renderer's thread's
+    GlyphCache m_paintGlyphs;   // the painting thread's
 
     // The shown image, as the painter copies it.
     std::mutex m_shownLock;

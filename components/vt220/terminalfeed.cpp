@@ -7,7 +7,7 @@ TerminalFeed::TerminalFeed(vt::Terminal& terminal) : m_terminal(terminal)
 {
 }
 
-TerminalFeed::~TerminalFeed()
+void TerminalFeed::stop()
 {
     {
         std::lock_guard queue(m_queueLock);
@@ -34,16 +34,16 @@ bool TerminalFeed::write(std::string_view bytes)
             }
         }
     }
-    bool overfull = false;
+    bool parseHere = false;
     {
         std::lock_guard queue(m_queueLock);
         m_queue.emplace_back(bytes);
         m_queuedBytes += bytes.size();
-        overfull = m_queuedBytes > kQueueLimit;
-        if (!m_thread.joinable() && !overfull)
+        parseHere = m_queuedBytes > kQueueLimit || m_stop;
+        if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
     }
-    if (overfull) {
+    if (parseHere) {
         std::lock_guard terminal(m_terminalLock);
         parseQueued();
         return true;

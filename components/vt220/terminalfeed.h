@@ -32,8 +32,10 @@ public:
     static constexpr std::size_t kQueueLimit = std::size_t {1} << 20;
 
     explicit TerminalFeed(vt::Terminal& terminal);
-    // Stops the parser thread; what is still queued is dropped with the terminal.
-    ~TerminalFeed();
+    // Stops the parser thread (a parse under way is finished first); what is still queued is
+    // dropped with the terminal. Writes after it are parsed at once.
+    void stop();
+    ~TerminalFeed() { stop(); }
     TerminalFeed(const TerminalFeed&) = delete;
     TerminalFeed& operator=(const TerminalFeed&) = delete;
 

@@ -51,6 +51,7 @@ VT220Control::VT220Control()
 VT220Control::~VT220Control()
 {
     delete m_widget.data();
+    m_feed.stop();  // the library may be unloaded once the object is counted out
     ServerModule::objectDestroyed();
 }
 
@@ -168,7 +169,8 @@ bool VT220Control::saveConfig(const std::string& name)
 bool VT220Control::destroy()
 {
     if (m_running) {
-        const auto terminal = m_feed.access();  // what is still queued reaches the printer first
+        m_feed.access();  // what is still queued reaches the printer first
+        deliverPrinted();
         m_printer.finishJob();
     }
     m_running = false;
@@ -196,10 +198,10 @@ void VT220Control::setEnableClipboard(bool on)
 // Puts the configuration's look and input settings into the widget and the printer.
 void VT220Control::applyConfig()
 {
-    {
-        const auto terminal = m_feed.access();
-        m_printer.setPrinter(m_config.printer);
-    }
+    m_feed.access();  // the old printer takes what came for it
+    deliverPrinted();
+    m_printer.setPrinter(m_config.printer);
+    m_printerStatus.store(m_printer.status());
     if (!m_widget)
         return;
     Appearance look;
@@ -231,9 +233,34 @@ void VT220Control::bell()
     m_events.bellMode = m_terminal->settings().bell;
 }
 
-bool VT220Control::print(std::string_view bytes) { return m_printer.print(bytes); }
+// The printer's job, its idle timer and its spooler process live on the GUI thread: the bytes wait
+// with the other events and deliverPrinted() prints them there, in order, raising the error
+// the emulator would have raised when they cannot be printed.
+bool VT220Control::print(std::string_view bytes)
+{
+    std::lock_guard lock(m_eventsLock);
+    m_events.printed.append(bytes);
+    return true;
+}
 
-vt::PrinterStatus VT220Control::printerStatus() { return m_printer.status(); }
+vt::PrinterStatus VT220Control::printerStatus() { return m_printerStatus.load(); }
+
+void VT220Control::deliverPrinted()
+{
+    std::string printed;
+    {
+        std::lock_guard lock(m_eventsLock);
+        printed.swap(m_events.printed);
+    }
+    if (printed.empty())
+        return;
+    const bool done = m_printer.print(printed);
+    m_printerStatus.store(m_printer.status());
+    if (!done) {
+        std::lock_guard lock(m_eventsLock);
+        m_events.errors.push_back(static_cast<SHORT>(vt::ErrorCode::PrinterUnavailable));
+    }
+}
 
 void VT220Control::error(vt::ErrorCode code, std::string_view)
 {
@@ -266,7 +293,10 @@ void VT220Control::parsedElsewhere()
     com::ComPtr<VT220Control> self(this);  // a handler may release us
     if (m_widget)
         m_widget->screenChanged();
-    deliverEvents();
+    // Inside a call (its dialog or message box runs the event loop) the events wait for the
+    // delivery at the call's end, as they always have.
+    if (!m_inCall)
+        deliverEvents();
 }
 
 // Delivers what the emulator produced, in order: the screen's news to the widget, then errors,
@@ -276,6 +306,7 @@ void VT220Control::deliverEvents()
 {
     com::ComPtr<VT220Control> self(this);
     for (;;) {
+        deliverPrinted();
         Events events;
         {
             std::lock_guard lock(m_eventsLock);

@@ -85,6 +85,7 @@ private:
 
     void applyConfig();
     void postDelivery();
+    void deliverPrinted();
     void parsedElsewhere();
     void deliverEvents();
     void fire(DISPID event, VARIANT& argument);
@@ -96,6 +97,7 @@ private:
     std::atomic<bool> m_deliveryPosted {false};
     QPointer<VtWidget> m_widget;
     PrinterOutput m_printer;
+    std::atomic<vt::PrinterStatus> m_printerStatus {vt::PrinterStatus::Ready};  // as it last answered
     com::ComPtr<IDispatch> m_sink;
     VtConfig m_config;
     std::string m_configName;
@@ -107,6 +109,7 @@ private:
     // The emulator's events not yet delivered.
     struct Events {
         std::string toHost;
+        std::string printed;
         std::vector<SHORT> errors;
         int bells = 0;
         vt::BellMode bellMode = vt::BellMode::Beep;

@@ -252,6 +252,13 @@ void VtWidget::rendered(const RenderResult& result, bool fromFrame)
 {
     if (fromFrame)
         m_renderPending = false;
+    // A frame's render that finished before a paint's own render came after it: its figures are
+    // older than those already taken.
+    const bool stale = result.linesScrolledOff < m_scrolledOff;
+    if (fromFrame && !result.changed.isEmpty())
+        update(result.changed);
+    if (stale)
+        return;
     if (result.linesScrolledOff != m_scrolledOff) {
         // A viewer scrolled back stays on the lines it reads while new ones come.
         if (m_scrollBack > 0) {
@@ -277,12 +284,9 @@ void VtWidget::rendered(const RenderResult& result, bool fromFrame)
         m_blinkTimer.stop();
         m_blinkOn = true;
     }
-    if (fromFrame && !result.changed.isEmpty()) {
-        update(result.changed);
-        // One announcement per frame at most, like the painting.
-        if (QAccessible::isActive())
-            VtAccessible::announceChange(this);
-    }
+    // One announcement per frame at most, like the painting.
+    if (fromFrame && !result.changed.isEmpty() && QAccessible::isActive())
+        VtAccessible::announceChange(this);
 }
 
 QString VtWidget::rowText(int row) const
@@ -357,8 +361,13 @@ bool VtWidget::event(QEvent* event)
 void VtWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (const std::optional<RenderResult> made = m_renderer.paint(painter, event->region() & textArea(), look()))
+    if (const std::optional<RenderResult> made = m_renderer.paint(painter, event->region() & textArea(), look())) {
         rendered(*made, false);
+        // Drawn for a new look, but shown only where this paint reaches: the rest follows.
+        const QRegion rest = made->changed - event->region();
+        if (!rest.isEmpty())
+            update(rest);
+    }
     if (m_anchor && !(*m_anchor == m_extent)) {
         const auto terminal = m_feed.current();
         const vt::Screen& screen = terminal->screen();
@@ -392,10 +401,12 @@ void VtWidget::updateScrollBar()
     m_scrollBar->setValue(m_historySize - m_scrollBack);
 }
 
+// Measured from the bar's own end: its range may be a moment behind the history (it follows
+// output at most every kScrollBarMs), and its end must always mean the live screen.
 void VtWidget::scrolled(int value)
 {
     const int historySize = m_feed.access()->screen().historySize();
-    m_scrollBack = std::clamp(historySize - value, 0, historySize);
+    m_scrollBack = std::clamp(m_scrollBar->maximum() - value, 0, historySize);
     screenReset();
 }
 

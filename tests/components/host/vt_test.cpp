@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -234,6 +235,38 @@ TEST_F(HostedTerminal, PrinterBytesGoToTheConfiguredFileOrRaiseOnError)
     received.clear();
     vt->SetWriteData("\x1b[5n");  // the screen carries on
     EXPECT_EQ(received, "\x9b" "0n");
+}
+
+// Printer bytes parsed beside the GUI thread still go out on it: in order with what follows, and
+// the job (its idle timer is the GUI thread's) ends once the printer has been idle.
+TEST_F(HostedTerminal, PrinterBytesOfALongWriteKeepTheirOrderAndTheJobEndsWhenIdle)
+{
+    const std::string printed = prefix.file("printed.out");
+    writeSettings("[Good]\nprinter=file,raw," + printed + "\n");
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("Good"));
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg)
+            warnings.push_back(text.toStdString());
+    });
+    vt->SetWriteData(("\x1b[5i" + std::string(6000, 'A')).c_str());  // long: parsed beside
+    vt->SetWriteData("B\x1b[4i");                                   // queued behind it
+    const std::string expected = std::string(6000, 'A') + "B";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(printed) == expected; }, 10000)) << readFile(printed).size();
+    auto jobOpen = [&] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fd.path(), error) == printed)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !jobOpen(); }, 10000));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(HostedTerminal, AnUnregisteredControlFailsCreation)

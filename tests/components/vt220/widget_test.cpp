@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -252,6 +253,55 @@ TEST(TerminalWidget, ScrolledBackItShowsTheHistoryAndStaysThereWhileLinesCome)
     widget.screenChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
     EXPECT_EQ(widget.grab().toImage(), wanted);
+}
+
+// What the window really shows, without painting it again.
+QImage windowImage(QWidget& widget)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(widget.winId()).toImage();
+}
+
+// Settled: no frame or render due, and what they asked for painted.
+bool settled(VtWidget& widget)
+{
+    const bool idle = QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return idle;
+}
+
+// A key brings a scrolled-back view to the live screen, even when a small paint comes before the
+// frame and draws the new view only in its own corner.
+TEST(TerminalWidget, AKeyAfterScrollingBackShowsTheLiveScreenThoughAPaintCameFirst)
+{
+    vt::Terminal terminal;
+    TerminalFeed feed(terminal);
+    std::string text = "\x1b[?25l";
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + (i < 59 ? "\r\n" : "");
+    feed.write(text);
+    VtWidget widget(feed);
+    Appearance look;
+    look.fore = kFore;
+    look.back = kBack;
+    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
+    look.scrollBars = false;
+    widget.setAppearance(look);
+    widget.resize(widget.sizeHint());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(settled(widget));
+    const QImage live = windowImage(widget);
+    QWheelEvent wheel(QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 400), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+    ASSERT_TRUE(settled(widget));
+    ASSERT_NE(windowImage(widget), live);
+
+    QTest::keyClick(&widget, Qt::Key_Q);  // nothing echoes: the live screen stays as it was
+    widget.repaint(QRect(0, 0, 8, 8));
+    ASSERT_TRUE(settled(widget));
+    EXPECT_EQ(windowImage(widget), live);
 }
 
 }  // namespace
