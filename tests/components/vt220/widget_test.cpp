@@ -36,10 +36,8 @@ struct Painted {
     }
 };
 
-Painted paint(vt::Terminal& terminal, bool inverse = false)
+Appearance testLook(bool inverse = false)
 {
-    TerminalFeed feed(terminal);
-    VtWidget widget(feed);
     Appearance look;
     look.fore = kFore;
     look.back = kBack;
@@ -47,7 +45,14 @@ Painted paint(vt::Terminal& terminal, bool inverse = false)
     look.inverse = inverse;
     look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
     look.scrollBars = false;
-    widget.setAppearance(look);
+    return look;
+}
+
+Painted paint(vt::Terminal& terminal, bool inverse = false)
+{
+    TerminalFeed feed(terminal);
+    VtWidget widget(feed);
+    widget.setAppearance(testLook(inverse));
     widget.resize(widget.sizeHint());
     return Painted {widget.grab().toImage(), widget.metrics()};
 }
@@ -171,22 +176,53 @@ TEST(TerminalWidget, RepaintsDamageAtMostOncePerFrame)
     EXPECT_EQ(widget.paints, 1);
 }
 
+// What the window really shows, without painting it again.
+QImage windowImage(QWidget& widget)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(widget.winId()).toImage();
+}
+
+// Settled: no frame or render due, and what they asked for painted.
+bool settled(VtWidget& widget)
+{
+    const bool idle = QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return idle;
+}
+
+// Shown with the test's look at its natural size, exposed and settled.
+bool shown(VtWidget& widget)
+{
+    widget.setAppearance(testLook());
+    widget.resize(widget.sizeHint());
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget) && settled(widget);
+}
+
+// Lines "line FIRST" .. "line LAST", the cursor hidden.
+std::string lines(int first, int last)
+{
+    std::string text = "\x1b[?25l";
+    for (int i = first; i <= last; ++i)
+        text += "line " + std::to_string(i) + (i < last ? "\r\n" : "");
+    return text;
+}
+
+void wheelUp(VtWidget& widget, int lines)
+{
+    QWheelEvent wheel(QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 40 * lines),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+}
+
 // Frames are drawn on the renderer's thread: what the host wrote reaches the window through them.
 TEST(TerminalWidget, FramesDrawnBesideTheGuiThreadShowWhatTheHostWrote)
 {
     vt::Terminal terminal;
     TerminalFeed feed(terminal);
     VtWidget widget(feed);
-    Appearance look;
-    look.fore = kFore;
-    look.back = kBack;
-    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
-    look.scrollBars = false;
-    widget.setAppearance(look);
-    widget.resize(widget.sizeHint());
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    ASSERT_TRUE(shown(widget));
     const CellMetrics cell = widget.metrics();
     const QRect reversed(3 * cell.width, 2 * cell.height, cell.width, cell.height);
     auto foreground = [&] {
@@ -203,7 +239,7 @@ TEST(TerminalWidget, FramesDrawnBesideTheGuiThreadShowWhatTheHostWrote)
     feed.access();  // parsed before the frame is asked for
     widget.screenChanged();
     ASSERT_TRUE(widget.frameDue());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    ASSERT_TRUE(settled(widget));
     EXPECT_EQ(foreground(), reversed.width() * reversed.height());
 }
 
@@ -211,38 +247,20 @@ TEST(TerminalWidget, FramesDrawnBesideTheGuiThreadShowWhatTheHostWrote)
 // what it shows then equals a screen that holds just those lines.
 TEST(TerminalWidget, ScrolledBackItShowsTheHistoryAndStaysThereWhileLinesCome)
 {
-    auto lines = [](int first, int last) {
-        std::string text = "\x1b[?25l";
-        for (int i = first; i <= last; ++i)
-            text += "line " + std::to_string(i) + (i < last ? "\r\n" : "");
-        return text;
-    };
-    Appearance look;
-    look.fore = kFore;
-    look.back = kBack;
-    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
-    look.scrollBars = false;
     // Lines 0..39: the screen shows 16..39, the history holds 0..15.
     vt::Terminal terminal;
     TerminalFeed feed(terminal);
     feed.write(lines(0, 39));
     VtWidget widget(feed);
-    widget.setAppearance(look);
-    widget.resize(widget.sizeHint());
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
-    // Five lines up with the wheel: lines 11..34.
-    QWheelEvent wheel(QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 200), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&widget, &wheel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    ASSERT_TRUE(shown(widget));
+    wheelUp(widget, 5);  // lines 11..34
+    ASSERT_TRUE(settled(widget));
 
     vt::Terminal reference;
     reference.write(lines(11, 34));
     TerminalFeed referenceFeed(reference);
     VtWidget expected(referenceFeed);
-    expected.setAppearance(look);
+    expected.setAppearance(testLook());
     expected.resize(widget.size());
     const QImage wanted = expected.grab().toImage();
     EXPECT_EQ(widget.grab().toImage(), wanted);
@@ -251,23 +269,8 @@ TEST(TerminalWidget, ScrolledBackItShowsTheHistoryAndStaysThereWhileLinesCome)
     feed.write("\r\nline 40\r\nline 41\r\nline 42");
     feed.access();  // parsed before the frame is asked for
     widget.screenChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000));
+    ASSERT_TRUE(settled(widget));
     EXPECT_EQ(widget.grab().toImage(), wanted);
-}
-
-// What the window really shows, without painting it again.
-QImage windowImage(QWidget& widget)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(widget.winId()).toImage();
-}
-
-// Settled: no frame or render due, and what they asked for painted.
-bool settled(VtWidget& widget)
-{
-    const bool idle = QTest::qWaitFor([&] { return !widget.frameDue(); }, 5000);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return idle;
 }
 
 // A key brings a scrolled-back view to the live screen, even when a small paint comes before the
@@ -276,25 +279,11 @@ TEST(TerminalWidget, AKeyAfterScrollingBackShowsTheLiveScreenThoughAPaintCameFir
 {
     vt::Terminal terminal;
     TerminalFeed feed(terminal);
-    std::string text = "\x1b[?25l";
-    for (int i = 0; i < 60; ++i)
-        text += "line " + std::to_string(i) + (i < 59 ? "\r\n" : "");
-    feed.write(text);
+    feed.write(lines(0, 59));
     VtWidget widget(feed);
-    Appearance look;
-    look.fore = kFore;
-    look.back = kBack;
-    look.font = terminalFont(FontFace::DEC, FontSize::MEDIUM, std::nullopt);
-    look.scrollBars = false;
-    widget.setAppearance(look);
-    widget.resize(widget.sizeHint());
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    ASSERT_TRUE(settled(widget));
+    ASSERT_TRUE(shown(widget));
     const QImage live = windowImage(widget);
-    QWheelEvent wheel(QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 400), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&widget, &wheel);
+    wheelUp(widget, 10);
     ASSERT_TRUE(settled(widget));
     ASSERT_NE(windowImage(widget), live);
 
