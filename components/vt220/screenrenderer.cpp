@@ -165,9 +165,10 @@ RenderResult ScreenRenderer::render(const RenderLook& look, bool everything, Gly
         result.changed = QRect(QPoint(), look.size);
     result.hasBlink = std::any_of(m_rows.begin(), m_rows.end(), [](const Row& row) { return row.blink; });
 
-    // Into the shown image: the whole of it after a full render, else the changed rows' lines.
+    // Into the shown image: the changed rows' lines (all of them after a full render), into the
+    // same storage every frame once its size is set.
     std::lock_guard shown(m_shownLock);
-    if (everything || m_shown.size() != m_work.size()) {
+    if (m_shown.size() != m_work.size()) {
         m_shown = m_work.copy();
     } else {
         for (const QRect& rect : result.changed) {
