@@ -4,10 +4,12 @@
 #include "components/host/vt.h"
 #include "platform/framework/frames.h"
 #include "platform/framework/printing.h"
+#include "server/aboutdlg.h"
 #include "server/bkvt100servapp.h"
 #include "server/bkvt100servview.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
+#include "server/serial/serialcommdialog.h"
 #include "server/serverstrings.h"
 #include "tests/server/inprocess.h"
 
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QAccessibleTextInterface>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <QFileDialog>
@@ -292,6 +296,35 @@ TEST_F(ServerWindow, TheRedrawRequestCanBeTurnedOffInServerIniAndBackOnFromTheMe
     ASSERT_TRUE(next.connected());
     next.sendAll("\x17");
     EXPECT_EQ("\x17", deviceRead(1));
+}
+
+// No text of the server's own dialogs is cut off: each label's and button's text fits its control.
+TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
+{
+    start();
+    CAboutDlg about(frame);
+    CSerialCommSetupDlg settings(COXSerialCommConfig(), [](const COXSerialCommConfig&) { return true; }, frame);
+    for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&settings),
+                            static_cast<QDialog*>(view->GetConnectionList())}) {
+        dialog->show();
+        ASSERT_TRUE(pumpUntil([&] { return dialog->isVisible(); }));
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            QString text;
+            QRect room = control->contentsRect();
+            if (auto* label = qobject_cast<QLabel*>(control); label && label->pixmap().isNull())
+                text = label->text();
+            else if (auto* button = qobject_cast<QPushButton*>(control))
+                text = button->text(), room.adjust(4, 0, -4, 0);  // the button's own margins
+            text.remove(QLatin1Char('&'));
+            if (text.isEmpty())
+                continue;
+            const QFontMetrics metrics(control->font());
+            EXPECT_LE(metrics.horizontalAdvance(text), room.width())
+                << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+            EXPECT_LE(metrics.height(), room.height()) << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+        }
+        dialog->hide();
+    }
 }
 
 TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroduction)
