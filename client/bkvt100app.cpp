@@ -5,6 +5,7 @@
 #include "client/bkvt100doc.h"
 #include "client/bkvt100view.h"
 #include "client/clientstrings.h"
+#include "components/host/missingcontrol.h"
 #include "platform/com/runtime.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
@@ -47,6 +48,9 @@ bool CBKVT100App::InitInstance()
     m_template = std::make_unique<CSingleDocTemplate>(
         tidewire::loadString(IDR_MAINFRAME), [] { return std::make_unique<CBKVT100Doc>(); },
         [this] { return new CMainFrame(this); }, [] { return new CBKVT100View; });
+    m_template->setFailureDetail([] {
+        return tidewire::host::missingControlsDetail({tidewire::host::kTerminalClass, tidewire::host::kSocketClass});
+    });
     if (!m_template->OpenDocumentFile(nullptr, m_frame))
         return false;
     tidewire::setAppName(tidewire::loadString(IDS_APP_NAME));

@@ -74,9 +74,15 @@ public:
     // view's OnInitialUpdate. Null, with nothing new left over, when a step fails; a frame or view
     // that cannot be made is reported in a box ("Failed to create empty document.").
     CDocument* OpenDocumentFile(const QString* path, std::unique_ptr<CFrameWnd>& frame);
+    // What that box says below its text, asked when it is shown (the program names what its view
+    // lacked); none when unset or empty.
+    void setFailureDetail(std::function<QString()> detail) { m_failureDetail = std::move(detail); }
 
 private:
+    CDocument* failedToCreate() const;
+
     QString m_docString;
+    std::function<QString()> m_failureDetail;
     std::function<std::unique_ptr<CDocument>()> m_makeDocument;
     std::function<CFrameWnd*()> m_makeFrame;
     std::function<CView*()> m_makeView;
