@@ -1,8 +1,10 @@
 // Object<Derived, Interfaces...>: reference counting and QueryInterface of a component object,
 // written once. Derived implements the interfaces' own methods; Object gives all of them the one
-// count and the one IUnknown (the first interface's). Which IIDs an interface answers to, besides
-// IUnknown, says an `isInterface(const Interface*, REFIID)` declared beside the interface; the
-// most derived one that fits is taken. An object starts with one reference, its maker's.
+// count and the one IUnknown (the first interface's). The IIDs each interface answers to besides
+// IUnknown's come from `isInterface(const Interface*, REFIID)`, declared beside the interface (for
+// a class built on an interface, the overload of its most derived base that has one). An object
+// starts with one reference, its maker's. The interfaces' slots stay as they are: Object adds no
+// virtual function and no virtual destructor.
 //
 // Derived names the counts it is kept in as `Module`: `LibraryCounts` (classfactory.h) for an
 // object of a component library, void for an object no library answers DllCanUnloadNow for. The

@@ -82,8 +82,8 @@ private:
     CDocument* failedToCreate() const;
 
     QString m_docString;
-    std::function<QString()> m_failureDetail;
     std::function<std::unique_ptr<CDocument>()> m_makeDocument;
     std::function<CFrameWnd*()> m_makeFrame;
     std::function<CView*()> m_makeView;
+    std::function<QString()> m_failureDetail;
 };

@@ -3,6 +3,7 @@
 // A copy of a program elsewhere has no such classes: its box names each missing control and the
 // command that registers it.
 #include "tests/install/installedtree.h"
+#include "tests/platform/registry/program.h"
 #include "tests/server/serverharness.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/support.h"
@@ -103,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase {"BKVT100", {{"terminal control (DistinctVT220.VT220Ctrl)", "libvt220.so"},
                                                {"socket control (DistinctSocket.SocketCtrl)", "libsocketctrl.so"}}}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.program); });
+
+TEST_F(BuildTree, BoxSaysWhenARegisteredControlsLibraryIsGone)
+{
+    const std::string folder = makeTempFolder("tidewire-copy");
+    fs::copy_file(builtProgram("BKVT100Serv"), folder + "/BKVT100Serv");
+    fs::copy_file(builtLibrary("libvt220.so"), folder + "/libvt220.so");
+    const ProgramResult registered = runProgram(builtProgram("tidewire-regsvr"), {folder + "/libvt220.so"});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    fs::remove(folder + "/libvt220.so");
+
+    InstalledProgram server(folder + "/BKVT100Serv");
+    ASSERT_TRUE(server.waitForOutput("tidewire-box: Failed to create empty document.\n")) << server.output();
+    EXPECT_NE(server.output().find("tidewire-box-detail: The terminal control (DistinctVT220.VT220Ctrl) cannot be "
+                                   "loaded: The specified module could not be found. Register it with:\\ntidewire-regsvr "
+                                   + builtLibrary("libvt220.so") + "\n"),
+              std::string::npos)
+        << server.output();
+    EXPECT_EQ(server.stop(), 1) << server.output();
+    fs::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace tidewire::test
