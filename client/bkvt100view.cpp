@@ -2,19 +2,20 @@
 // socket errors, close, disconnect, and the settings it reads and writes.
 #include "client/bkvt100view.h"
 
+#include "client/bytearrayvariant.h"
 #include "client/clientstrings.h"
+#include "client/keyguardsetting.h"
 #include "client/mainfrm.h"
+#include "client/receivedrain.h"
 #include "client/serverinfodlg.h"
 #include "client/settings.h"
 #include "client/socketerrors.h"
 #include "components/host/sktcontract.h"
 #include "components/host/vtcontract.h"
-#include "platform/com/safearray.h"
 #include "platform/framework/messagebox.h"
 
 #include <QDialog>
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 using namespace tidewire::host;
@@ -26,35 +27,6 @@ constexpr const char* kTerminalConfig = "BKVT100ConfigClient";
 constexpr SHORT kTerminalFont = 7;  // the DEC medium font
 constexpr char kConnectByte = '\x17';
 
-// A byte array variant over a fresh zero-filled array of `size` bytes; it owns the array.
-class ByteArrayVariant {
-public:
-    explicit ByteArrayVariant(ULONG size)
-    {
-        VariantInit(&m_variant);
-        if (SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, size)) {
-            m_variant.vt = VT_ARRAY | VT_UI1;
-            m_variant.parray = array;
-        }
-    }
-    ~ByteArrayVariant() { VariantClear(&m_variant); }
-    ByteArrayVariant(const ByteArrayVariant&) = delete;
-    ByteArrayVariant& operator=(const ByteArrayVariant&) = delete;
-
-    bool valid() const { return m_variant.parray != nullptr; }
-    char* data() const { return static_cast<char*>(m_variant.parray->pvData); }
-    VARIANT* get() { return &m_variant; }
-
-private:
-    VARIANT m_variant;
-};
-
-// The integer a text starts with: leading blanks, an optional sign, decimal digits; 0 without.
-int leadingInteger(const std::string& text)
-{
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 }  // namespace
 
 CBKVT100View::CBKVT100View()
@@ -63,13 +35,8 @@ CBKVT100View::CBKVT100View()
     bindEvents();
 }
 
-CBKVT100View::~CBKVT100View()
-{
-    delete m_pVt;
-    m_pVt = nullptr;
-    delete m_pSkt;
-    m_pSkt = nullptr;
-}
+// The members go terminal first, then socket, before the base deletes any other child.
+CBKVT100View::~CBKVT100View() = default;
 
 void CBKVT100View::bindCommands()
 {
@@ -85,9 +52,7 @@ void CBKVT100View::bindCommands()
     bindCommand(ID_KEYGUARD_OFF, [this] { OnKeyGuard(0); });
     bindUpdateCommand(ID_KEYGUARD_OFF, [this](CCmdUI& ui) { ui.SetCheck(m_keyGuard == 0); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
-    bindCommand(ID_FILE_PRINT, [this] { OnFilePrint(false); });
-    bindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
-    bindCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrint(true); });
+    bindPrintCommands();  // the view draws nothing: a blank page
 }
 
 void CBKVT100View::bindEvents()
@@ -103,12 +68,12 @@ int CBKVT100View::OnCreate()
 {
     if (CView::OnCreate() == -1)
         return -1;
-    m_pVt = new (std::nothrow) CVt;
+    m_pVt.reset(new (std::nothrow) CVt);
     if (!m_pVt || !m_pVt->Create("Brackenford VT100 Client", WS_CHILD | WS_VISIBLE, ControlRect {0, 0, 100, 100},
                                  this, IDC_VT220_CONTROL, &m_sinks))
         return -1;
     m_pVt->SetShowHelp(false);
-    m_pSkt = new (std::nothrow) CSkt;
+    m_pSkt.reset(new (std::nothrow) CSkt);
     if (!m_pSkt || !m_pSkt->Create("Brackenford WinSock", WS_CHILD, ControlRect {}, this, IDC_WINSOCK_CONTROL,
                                    &m_sinks))
         return -1;
@@ -130,10 +95,11 @@ bool CBKVT100View::ReadSetting(BSTR valueName, std::string& text) const
 void CBKVT100View::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
-    std::string text;
-    if (ReadSetting(clientSettingNames().keyGuard.get(), text))
-        m_keyGuard = leadingInteger(text);
+    const KeyGuardSetting setting = keyGuardFromSetting(ReadSettingValue(clientSettingNames().keyGuard.get()));
+    m_keyGuard = setting.keyGuard;
     showState();
+    if (CMainFrame* frame = mainFrame(); frame && !setting.problem.isEmpty())
+        frame->ShowNotice(setting.problem);
 }
 
 void CBKVT100View::OnFileConnect()
@@ -184,29 +150,9 @@ void CBKVT100View::OnSocketReceive()
 {
     if (!m_pSkt || !m_pVt || m_connected == 0)
         return;
-    // Drains everything waiting, in reads sized by the reported count. A box shown by an error
-    // inside the loop runs a message loop, so the connection may have ended meanwhile.
-    while (m_connected != 0) {
-        const SHORT count = m_pSkt->GetReceiveCount();
-        if (count < 1)
-            break;
-        ByteArrayVariant buffer(static_cast<ULONG>(count) + 1);
-        if (!buffer.valid())
-            break;
-        m_pSkt->SetReceiveLen(count);
-        const LONG read = m_pSkt->ReceiveB(buffer.get());
-        // Every 0x00 is dropped rather than ending the text there: a foreign server may send
-        // 0x00, and the rest of the read would be lost.
-        std::string text;
-        text.reserve(static_cast<std::size_t>(count));
-        for (const char* byte = buffer.data(); byte != buffer.data() + count; ++byte)
-            if (*byte != '\0')
-                text.push_back(*byte);
-        if (!text.empty())
-            m_pVt->SetWriteData(text.c_str());
-        if (read <= 0)
-            break;  // a failed read reports itself through OnError; asking again would spin
-    }
+    drainReceiveRound(
+        *m_pSkt, [this](const std::string& text) { m_pVt->SetWriteData(text.c_str()); },
+        [this] { return m_connected != 0; });
 }
 
 void CBKVT100View::OnTerminalData(const std::string& text)
@@ -272,8 +218,13 @@ void CBKVT100View::OnDestroy()
     CView::OnDestroy();
 }
 
+CMainFrame* CBKVT100View::mainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(window());
+}
+
 void CBKVT100View::showState()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
+    if (CMainFrame* frame = mainFrame())
         frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0);
 }

@@ -11,7 +11,10 @@
 #include "platform/framework/docview.h"
 
 #include <QString>
+#include <memory>
 #include <string>
+
+class CMainFrame;
 
 class CBKVT100View : public CView {
 public:
@@ -37,8 +40,8 @@ public:
 
     bool IsConnected() const { return m_connected != 0; }
     int GetKeyGuard() const { return m_keyGuard; }
-    tidewire::host::CVt* GetTerminal() const { return m_pVt; }
-    tidewire::host::CSkt* GetSocket() const { return m_pSkt; }
+    tidewire::host::CVt* GetTerminal() const { return m_pVt.get(); }
+    tidewire::host::CSkt* GetSocket() const { return m_pSkt.get(); }
 
 protected:
     int OnCreate() override;
@@ -53,12 +56,12 @@ private:
     void OnColors();
     void OnKeyGuard(int on);
     void OnHelpContents();
-    void OnFilePrint(bool preview);
     // Tells the frame's status bar the connection and KeyGuard state.
     void showState();
+    CMainFrame* mainFrame() const;
 
-    tidewire::host::CSkt* m_pSkt = nullptr;  // owned
-    tidewire::host::CVt* m_pVt = nullptr;    // owned
+    std::unique_ptr<tidewire::host::CSkt> m_pSkt;
+    std::unique_ptr<tidewire::host::CVt> m_pVt;
     int m_connected = 0;
     int m_keyGuard = 1;
     QString m_peer;  // the address text of the current connection, for the status bar

@@ -2,14 +2,11 @@
 #include "client/mainfrm.h"
 
 #include "client/clientstrings.h"
-#include "client/lockindicators.h"
 #include "client/programicon.h"
 #include "platform/framework/strings.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -87,14 +84,14 @@ bool CMainFrame::createToolBar()
 
 bool CMainFrame::createStatusBar()
 {
-    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar = new CStatusBar(this);
     m_wndStatusBar->setObjectName(QString::number(AFX_IDW_STATUS_BAR));
     setStatusBar(m_wndStatusBar);
-    // The message pane: fly-by prompts show over it, and it shows the connection state between.
-    m_state = new QLabel(tidewire::loadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
-    m_state->setObjectName(QStringLiteral("messagePane"));
-    m_wndStatusBar->addWidget(m_state, 1);
-    m_locks = new LockIndicators(m_wndStatusBar);
+    if (!m_wndStatusBar->SetIndicators({0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}))
+        return false;
+    // Fly-by prompts show over the message pane, and it shows the connection state between.
+    m_state = tidewire::loadString(AFX_IDS_IDLEMESSAGE);
+    m_wndStatusBar->setIdleMessage(m_state);
     return true;
 }
 
@@ -124,15 +121,22 @@ void CMainFrame::createAccelerators()
 
 void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard)
 {
-    if (!m_state)
-        return;
     const QString connection = connected ? QStringLiteral("Connected to ") + address : QStringLiteral("Disconnected");
     const QString typing = keyGuard ? QStringLiteral("KeyGuard on: watching only")
                                     : QStringLiteral("KeyGuard off: typing goes to the device");
-    m_state->setText(connection + QStringLiteral("  |  ") + typing);
+    m_state = connection + QStringLiteral("  |  ") + typing;
+    if (m_wndStatusBar)
+        m_wndStatusBar->setIdleMessage(m_state);
+    updateToolBars();
 }
 
-QString CMainFrame::connectionStateText() const
+void CMainFrame::ShowNotice(const QString& text)
 {
-    return m_state ? m_state->text() : QString();
+    if (m_wndStatusBar)
+        m_wndStatusBar->showMessage(text);
+}
+
+QString CMainFrame::noticeText() const
+{
+    return m_wndStatusBar ? m_wndStatusBar->currentMessage() : QString();
 }

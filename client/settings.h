@@ -6,6 +6,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,8 +29,17 @@ private:
     HRESULT m_code;
 };
 
-// True with the value's text (a number as decimal digits); false when the component cannot be
-// created or the value cannot be read. Shows nothing.
+// A stored value as the component reports it: its registry type and its text (a number as
+// decimal digits; empty for a type that has no text).
+struct SettingValue {
+    LONG type = 0;
+    std::string text;
+};
+
+// The value, or nothing when the component cannot be created or the value cannot be read.
+// Shows nothing.
+std::optional<SettingValue> ReadSettingValue(BSTR valueName);
+// True with the value's text; false as ReadSettingValue gives nothing.
 bool ReadSetting(BSTR valueName, std::string& text);
 
 // Store a string or 32-bit number value; a failure of the creation or of the call throws ComError.
