@@ -174,8 +174,21 @@ void CBKVT100View::OnTerminalData(const std::string& text)
 
 void CBKVT100View::OnSocketError(SHORT code)
 {
-    if (const char* text = socketErrorText(code))
-        tidewire::messageBox(QString::fromLatin1(text), MB_OK);
+    const char* text = socketErrorText(code);
+    if (!text)
+        return;
+    tidewire::messageBoxWithDetail(QString::fromLatin1(text), connectFailureDetail(code), MB_OK);
+}
+
+QString CBKVT100View::connectFailureDetail(SHORT code)
+{
+    if (code != kSktErrConnect && code != kSktErrNoRemoteAddress)
+        return {};
+    const QString reason = m_pSkt ? QString::fromLatin1(m_pSkt->GetLastErrorText().c_str()) : QString();
+    // The address as it was given, and for a failed connect the port it was tried on.
+    const QString where = code == kSktErrConnect ? QStringLiteral("%1:%2").arg(m_peer).arg(kServerPort)
+                                                 : QStringLiteral("\"%1\"").arg(m_peer);
+    return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 
 void CBKVT100View::OnSocketClose()

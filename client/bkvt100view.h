@@ -59,6 +59,9 @@ private:
     // Tells the frame's status bar the connection and KeyGuard state.
     void showState();
     CMainFrame* mainFrame() const;
+    // The detail of a failed connect's box: where it went and the system's reason; empty for
+    // any other error code.
+    QString connectFailureDetail(SHORT code);
 
     std::unique_ptr<tidewire::host::CSkt> m_pSkt;
     std::unique_ptr<tidewire::host::CVt> m_pVt;
