@@ -12,6 +12,7 @@
 #include "client/socketerrors.h"
 #include "components/host/sktcontract.h"
 #include "components/host/vtcontract.h"
+#include "platform/framework/guard.h"
 #include "platform/framework/messagebox.h"
 
 #include <QDialog>
@@ -33,6 +34,9 @@ CBKVT100View::CBKVT100View()
 {
     bindCommands();
     bindEvents();
+    m_reconnectTimer.setInterval(kReconnectIntervalMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this,
+            [this] { tidewire::runReportingExceptions([this] { reconnectTry(); }); });
 }
 
 // The members go terminal first, then socket, before the base deletes any other child.
@@ -44,6 +48,8 @@ void CBKVT100View::bindCommands()
     bindUpdateCommand(ID_FILE_CONNECT, [this](CCmdUI& ui) { ui.Enable(m_connected == 0); });
     bindCommand(ID_FILE_DISCONNECT, [this] { OnFileDisconnect(); });
     bindUpdateCommand(ID_FILE_DISCONNECT, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
+    bindCommand(ID_FILE_RECONNECT, [this] { OnReconnect(); });
+    bindUpdateCommand(ID_FILE_RECONNECT, [this](CCmdUI& ui) { ui.SetCheck(m_reconnect); });
     bindCommand(ID_TCPIP_SERVERINFO, [this] { OnServerInfo(); });
     bindCommand(ID_OPTIONS_COLORS, [this] { OnColors(); });
     bindUpdateCommand(ID_OPTIONS_COLORS, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
@@ -97,6 +103,7 @@ void CBKVT100View::OnInitialUpdate()
     CView::OnInitialUpdate();
     const KeyGuardSetting setting = keyGuardFromSetting(ReadSettingValue(clientSettingNames().keyGuard.get()));
     m_keyGuard = setting.keyGuard;
+    readReconnect();
     showState();
     if (CMainFrame* frame = mainFrame(); frame && !setting.problem.isEmpty())
         frame->ShowNotice(setting.problem);
@@ -106,6 +113,7 @@ void CBKVT100View::OnFileConnect()
 {
     if (m_connected != 0 || !m_pSkt || !m_pVt)
         return;
+    stopReconnecting();  // the user's own connect takes over
     std::string address;
     if (!ReadSetting(clientSettingNames().ipAddress.get(), address)) {
         CServerInfoDlg dialog(this);
@@ -177,6 +185,11 @@ void CBKVT100View::OnSocketError(SHORT code)
     const char* text = socketErrorText(code);
     if (!text)
         return;
+    if (m_quietErrors) {
+        const QString detail = connectFailureDetail(code);
+        m_lastTryFailure = detail.isEmpty() ? QString::fromLatin1(text) : detail;
+        return;
+    }
     tidewire::messageBoxWithDetail(QString::fromLatin1(text), connectFailureDetail(code), MB_OK);
 }
 
@@ -198,6 +211,8 @@ void CBKVT100View::OnSocketClose()
     m_connected = 0;
     if (m_pSkt)
         m_pSkt->Disconnect();
+    if (m_reconnect)
+        startReconnecting();
     showState();
 }
 
@@ -238,6 +253,12 @@ CMainFrame* CBKVT100View::mainFrame() const
 
 void CBKVT100View::showState()
 {
-    if (CMainFrame* frame = mainFrame())
-        frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0);
+    CMainFrame* frame = mainFrame();
+    if (!frame)
+        return;
+    QString retrying;
+    if (m_reconnectTimer.isActive())
+        retrying = m_reconnectTries == 0 ? QStringLiteral("waiting")
+                                         : QStringLiteral("try %1 failed: %2").arg(m_reconnectTries).arg(m_lastTryFailure);
+    frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0, retrying);
 }

@@ -11,6 +11,7 @@
 #include "platform/framework/docview.h"
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,11 @@ public:
     bool ReadSetting(BSTR valueName, std::string& text) const;
 
     bool IsConnected() const { return m_connected != 0; }
+    // "Reconnect Automatically": a connection the server ends is tried again every 2 s with the
+    // same address until one is made, the user connects, or the choice is turned off.
+    static constexpr int kReconnectIntervalMs = 2000;
+    bool GetReconnect() const { return m_reconnect; }
+    int GetReconnectTries() const { return m_reconnectTries; }
     int GetKeyGuard() const { return m_keyGuard; }
     tidewire::host::CVt* GetTerminal() const { return m_pVt.get(); }
     tidewire::host::CSkt* GetSocket() const { return m_pSkt.get(); }
@@ -55,6 +61,12 @@ private:
     void OnServerInfo();
     void OnColors();
     void OnKeyGuard(int on);
+    // Automatic reconnection (viewreconnect.cpp).
+    void OnReconnect();
+    void readReconnect();
+    void startReconnecting();
+    void reconnectTry();
+    void stopReconnecting();
     void OnHelpContents();
     // Tells the frame's status bar the connection and KeyGuard state.
     void showState();
@@ -68,5 +80,10 @@ private:
     int m_connected = 0;
     int m_keyGuard = 1;
     QString m_peer;  // the address text of the current connection, for the status bar
+    bool m_reconnect = false;
+    QTimer m_reconnectTimer;
+    int m_reconnectTries = 0;
+    bool m_quietErrors = false;   // an automatic try's failure goes to the status bar, not a box
+    QString m_lastTryFailure;     // why the last automatic try failed
     tidewire::host::CEventSinkMap m_sinks;
 };

@@ -40,6 +40,9 @@ void CMainFrame::createMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(command(ID_FILE_CONNECT, "&Connect", file));
     file->addAction(command(ID_FILE_DISCONNECT, "&Disconnect", file));
+    QAction* reconnect = command(ID_FILE_RECONNECT, "&Reconnect Automatically", file);
+    reconnect->setCheckable(true);
+    file->addAction(reconnect);
     file->addSeparator();
     file->addAction(command(ID_APP_EXIT, "E&xit", file));
 
@@ -119,9 +122,11 @@ void CMainFrame::createAccelerators()
     }
 }
 
-void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard)
+void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying)
 {
-    const QString connection = connected ? QStringLiteral("Connected to ") + address : QStringLiteral("Disconnected");
+    const QString connection = connected          ? QStringLiteral("Connected to ") + address
+                               : retrying.isEmpty() ? QStringLiteral("Disconnected")
+                                                    : QStringLiteral("Reconnecting to ") + address + QStringLiteral(", ") + retrying;
     const QString typing = keyGuard ? QStringLiteral("KeyGuard on: watching only")
                                     : QStringLiteral("KeyGuard off: typing goes to the device");
     m_state = connection + QStringLiteral("  |  ") + typing;

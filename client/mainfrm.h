@@ -13,9 +13,10 @@ class CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CCmdTarget* application);
 
-    // "Connected to ADDRESS" or "Disconnected", and the KeyGuard state: the message pane's text
-    // while no prompt is up. The toolbar follows the new state.
-    void ShowConnectionState(bool connected, const QString& address, bool keyGuard);
+    // "Connected to ADDRESS", "Disconnected" or, with `retrying` saying how far the automatic
+    // reconnection is, "Reconnecting to ADDRESS, <retrying>"; then the KeyGuard state. The
+    // message pane's text while no prompt is up; the toolbar follows the new state.
+    void ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying = {});
     QString connectionStateText() const { return m_state; }
     // A notice in the message pane until the next prompt replaces it.
     void ShowNotice(const QString& text);

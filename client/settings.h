@@ -10,12 +10,14 @@
 #include <stdexcept>
 #include <string>
 
-// The key and value names, automation strings made when the program loads.
+// The key and value names, automation strings made when the program loads. "Reconnect
+// Automatically" (a number, 0 or missing: off) is the File menu's check item.
 struct ClientSettingNames {
     tidewire::com::BStr key {"BKVT100Client"};
     tidewire::com::BStr ipAddress {"IP Address"};
     tidewire::com::BStr keyGuard {"KeyGuard"};
     tidewire::com::BStr configName {"Config Name"};
+    tidewire::com::BStr reconnect {"Reconnect Automatically"};
 };
 const ClientSettingNames& clientSettingNames();
 
