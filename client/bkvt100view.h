@@ -2,7 +2,8 @@
 // view: the client's screen and keyboard) and the hidden socket control (child 61447: the TCP
 // connection to the server on port 5023). It writes what the server sends into the terminal with
 // every 0x00 removed, sends what the terminal produces through the KeyGuard filter (with KeyGuard
-// on only 0x17 passes), shows a box for each socket error, and keeps "KeyGuard" and "Config Name".
+// on only 0x17 passes), shows a box for each socket error, keeps "KeyGuard" and "Config Name", and
+// with "Reconnect Automatically" chosen tries a connection the server ended again every 2 s.
 #pragma once
 
 #include "components/host/eventsink.h"

@@ -15,12 +15,6 @@ namespace {
 
 const std::string kConnectByte(1, '\x17');
 
-QString statusText(CBKVT100App& app)
-{
-    auto* frame = dynamic_cast<CMainFrame*>(app.frame());
-    return frame ? frame->connectionStateText() : QString();
-}
-
 TEST_F(ClientTest, ReconnectAutomaticallyComesBackWithTheServerAndOneConnectByte)
 {
     startServer();
@@ -34,10 +28,10 @@ TEST_F(ClientTest, ReconnectAutomaticallyComesBackWithTheServerAndOneConnectByte
     EXPECT_EQ(0, server->stop(SIGTERM));
     ASSERT_TRUE(waitConnected(false));
     // Nothing listens now: each try fails, is counted, and shows no box.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return statusText(*m_app).contains(QStringLiteral("try 2 failed")); }, 30000))
-        << statusText(*m_app).toStdString();
-    EXPECT_TRUE(statusText(*m_app).startsWith(QStringLiteral("Reconnecting to 127.0.0.1, try 2 failed: 127.0.0.1:5023: ")))
-        << statusText(*m_app).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusText().contains(QStringLiteral("try 2 failed")); }, 30000))
+        << statusText().toStdString();
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Reconnecting to 127.0.0.1, try 2 failed: 127.0.0.1:5023: ")))
+        << statusText().toStdString();
     EXPECT_TRUE(boxes.empty());
 
     startServer();  // its own start byte at the device
@@ -46,7 +40,7 @@ TEST_F(ClientTest, ReconnectAutomaticallyComesBackWithTheServerAndOneConnectByte
     // KeyGuard is still off: the typed key follows the one connect byte, nothing between.
     QTest::keyClick(view()->GetTerminal()->controlWidget(), Qt::Key_K);
     EXPECT_EQ(deviceRead(1), "k");
-    EXPECT_EQ(statusText(*m_app), "Connected to 127.0.0.1  |  KeyGuard off: typing goes to the device");
+    EXPECT_EQ(statusText(), "Connected to 127.0.0.1  |  KeyGuard off: typing goes to the device");
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }
 
@@ -65,11 +59,11 @@ TEST_F(ClientTest, ReconnectAutomaticallyIsKeptAndTurningItOffStopsTheTries)
     connectTo("127.0.0.1");
     EXPECT_EQ(0, server->stop(SIGTERM));
     ASSERT_TRUE(waitConnected(false));
-    EXPECT_TRUE(statusText(*m_app).startsWith(QStringLiteral("Reconnecting to 127.0.0.1")));
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Reconnecting to 127.0.0.1")));
 
     command(ID_FILE_RECONNECT);
     EXPECT_FALSE(checked(ID_FILE_RECONNECT));
-    EXPECT_EQ(statusText(*m_app), "Disconnected  |  KeyGuard on: watching only");
+    EXPECT_EQ(statusText(), "Disconnected  |  KeyGuard on: watching only");
     EXPECT_EQ(view()->GetReconnectTries(), 0);
     EXPECT_TRUE(boxes.empty());
 }
