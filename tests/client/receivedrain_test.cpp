@@ -41,7 +41,7 @@ TEST_F(ClientTest, TheDrainTakesEveryByteInOrderInBoundedRounds)
     const std::string expected = withoutNul(sent);
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= expected.size(); }, 120000)) << received.size();
     EXPECT_TRUE(received == expected) << "first difference at "
-                                      << std::mismatch(received.begin(), received.end(), expected.begin()).first
+                                      << std::mismatch(received.begin(), received.end(), expected.begin(), expected.end()).first
             - received.begin();
     std::size_t total = 0;
     for (std::size_t round : rounds) {
