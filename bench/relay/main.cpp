@@ -2,6 +2,7 @@
 // each fed the same pattern from its own pty, every client's bytes verified. Prints each figure
 // as it is measured, then a table with the server's ratios to the others.
 #include "bench/relay/procinfo.h"
+#include "platform/base/commandline.h"
 #include "bench/relay/relays.h"
 #include "bench/relay/scenarios.h"
 
@@ -288,8 +289,15 @@ void raiseDescriptorLimit()
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|floor-1read]...\n"
+    "                   [--scenario idle|throughput|trickle|latency|burst|stall]... [--clients 1|10|100|1000]...\n"
+    "                   [--repeat N]\n";
+
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "relay-bench", kUsage); status >= 0)
+        return status;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Settings s;
     for (int i = 1; i < argc; ++i) {
@@ -307,10 +315,7 @@ int main(int argc, char** argv)
         } else if (arg == "--repeat" && i + 1 < argc) {
             s.repeat = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|"
-                                 "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]... "
-                                 "[--clients 1|10|100|1000]... [--repeat N]\n");
-            return 2;
+            return tidewire_unknown_option("relay-bench", arg.c_str(), kUsage);
         }
     }
     raiseDescriptorLimit();
