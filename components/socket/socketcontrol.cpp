@@ -4,6 +4,7 @@
 #include "components/socket/servermodule.h"
 
 #include "platform/com/bstr.h"
+#include "platform/net/resolver.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
-#include <netdb.h>
 #include <optional>
 #include <type_traits>
 
@@ -145,19 +145,9 @@ QWidget* SocketControl::Widget() { return m_widget.data(); }
 
 LONG SocketControl::nameToAddr(const std::string& host)
 {
-    if (host.empty())
-        return 0;
     in_addr address {};
-    if (inet_aton(host.c_str(), &address) == 0) {
-        addrinfo hints {};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-            return 0;
-        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
-    }
+    if (net::resolveIPv4(host.c_str(), address) != 0)
+        return 0;
     return static_cast<LONG>(ntohl(address.s_addr));
 }
 

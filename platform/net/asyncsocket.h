@@ -64,6 +64,8 @@ public:
     // Makes the socket and binds it to the port (0: any) and address (nullptr: all interfaces).
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM, long lEvent = FD_ALL_EVENTS,
                 const char* lpszSocketAddress = nullptr);
+    // Binds the socket to the port (0: any) and address (nullptr or "": all interfaces).
+    BOOL Bind(UINT nSocketPort, const char* lpszSocketAddress = nullptr);
     // Takes over an open descriptor (made non-blocking) and watches lEvent on it.
     BOOL Attach(SOCKET hSocket, long lEvent = FD_ALL_EVENTS);
     // Gives the descriptor back without closing it; the object is then empty.
@@ -78,6 +80,11 @@ public:
     // progress, then OnConnect.
     BOOL Connect(const char* lpszHostAddress, UINT nHostPort);
     BOOL Connect(const SOCKADDR* lpSockAddr, int nSockAddrLen);
+    // Blocks up to timeoutMs until the socket can be written: a pending connect has ended (either
+    // way; SO_ERROR tells) or a full send buffer has room. FALSE with WSAETIMEDOUT when it cannot
+    // yet, or with the error's code. For a caller that must wait inside a call (a synchronous
+    // connect); the notifications are not affected.
+    BOOL WaitWritable(int timeoutMs);
 
     virtual int Send(const void* lpBuf, int nBufLen, int nFlags = 0);
     virtual int Receive(void* lpBuf, int nBufLen, int nFlags = 0);
