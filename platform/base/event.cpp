@@ -12,11 +12,20 @@ namespace tidewire {
 
 Event::Event() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-void Event::set() noexcept { setEvent(m_fd.get()); }
+void Event::set() noexcept
+{
+    setEvent(m_fd.get());
+}
 
-bool Event::take() noexcept { return takeEvent(m_fd.get()); }
+bool Event::take() noexcept
+{
+    return takeEvent(m_fd.get());
+}
 
-bool Event::wait(std::chrono::nanoseconds timeout) const noexcept { return waitForEvent(m_fd.get(), timeout); }
+bool Event::wait(std::chrono::nanoseconds timeout) const noexcept
+{
+    return waitForEvent(m_fd.get(), timeout);
+}
 
 void setEvent(int handle) noexcept
 {

@@ -44,7 +44,8 @@ std::string followLinks(const std::string& path, const std::string& shown)
             return current;  // not a link (or nothing there): the path itself
         const std::string next(target, static_cast<std::size_t>(length));
         const std::size_t slash = current.rfind('/');
-        current = next.front() == '/' || slash == std::string::npos ? next : current.substr(0, slash + 1) + next;
+        current =
+            next.front() == '/' || slash == std::string::npos ? next : current.substr(0, slash + 1) + next;
     }
     throw ToolError(shown + ": " + std::strerror(ELOOP));
 }

@@ -25,7 +25,7 @@ public:
     void commit(const std::string& text);
 
 private:
-    std::string m_target;    // the regular file that is replaced
+    std::string m_target;  // the regular file that is replaced
     std::string m_temporary;
     bool m_exists = false;
     bool m_written = false;  // the temporary file exists and is ours
