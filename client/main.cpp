@@ -22,12 +22,8 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
-    if (const int status = tidewire_standard_option(argc, argv, "BKVT100", kUsage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "BKVT100", kUsage); status >= 0)
         return status;
-    for (int i = 1; i < argc; ++i) {
-        if (tidewire_is_option(argv[i]))
-            return tidewire_unknown_option("BKVT100", argv[i], kUsage);
-    }
     if (argc > 2)
         return tidewire_usage_error("BKVT100", "one HOST at most", kUsage);
     tidewire::blockTerminationSignals();

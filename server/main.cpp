@@ -22,11 +22,10 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
-    if (const int status = tidewire_standard_option(argc, argv, "BKVT100Serv", kUsage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "BKVT100Serv", kUsage); status >= 0)
         return status;
     if (argc > 1)
-        return tidewire_is_option(argv[1]) ? tidewire_unknown_option("BKVT100Serv", argv[1], kUsage)
-                                           : tidewire_usage_error("BKVT100Serv", "takes no arguments", kUsage);
+        return tidewire_usage_error("BKVT100Serv", "takes no arguments", kUsage);
     // Before any thread exists, so every thread inherits the blocked SIGTERM, SIGINT and SIGHUP.
     tidewire::blockTerminationSignals();
     tidewire::ignoreBrokenPipe();

@@ -79,11 +79,9 @@ std::uint64_t feed(int master, const std::string& stream, double rate, double se
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: TIDEWIRE_PREFIX=DIR client-bench-feed STREAM\n";
-    if (const int status = tidewire_standard_option(argc, argv, "client-bench-feed", usage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "client-bench-feed", usage); status >= 0)
         return status;
     const char* prefix = std::getenv("TIDEWIRE_PREFIX");
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("client-bench-feed", argv[1], usage);
     if (argc != 2 || !prefix)
         return tidewire_usage_error("client-bench-feed", argc != 2 ? "one STREAM" : "no TIDEWIRE_PREFIX", usage);
     std::ifstream in(argv[1], std::ios::binary);

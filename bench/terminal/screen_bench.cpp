@@ -16,10 +16,8 @@
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: vtbench-screen STREAM [PASSES]\n";
-    if (const int status = tidewire_standard_option(argc, argv, "vtbench-screen", usage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-screen", usage); status >= 0)
         return status;
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("vtbench-screen", argv[1], usage);
     const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
     if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0))
         return tidewire_usage_error("vtbench-screen", "a STREAM and a number of PASSES above 0", usage);

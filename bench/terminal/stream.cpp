@@ -116,10 +116,8 @@ void erase(std::string& out, Random& rng)
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: vtbench-stream MEGABYTES [SEED]\n";
-    if (const int status = tidewire_standard_option(argc, argv, "vtbench-stream", usage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-stream", usage); status >= 0)
         return status;
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("vtbench-stream", argv[1], usage);
     if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0)
         return tidewire_usage_error("vtbench-stream", "a number of MEGABYTES above 0", usage);
     const std::size_t total = std::size_t(std::atoi(argv[1])) << 20;

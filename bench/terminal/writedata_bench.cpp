@@ -23,10 +23,8 @@
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: vtbench-writedata STREAM LIBDIR\n";
-    if (const int status = tidewire_standard_option(argc, argv, "vtbench-writedata", usage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-writedata", usage); status >= 0)
         return status;
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("vtbench-writedata", argv[1], usage);
     if (argc != 3)
         return tidewire_usage_error("vtbench-writedata", "a STREAM and the LIBDIR of libvt220.so", usage);
     std::ifstream in(argv[1], std::ios::binary);

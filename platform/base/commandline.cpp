@@ -22,6 +22,17 @@ int tidewire_standard_option(int argc, char* const* argv, const char* name, cons
     return -1;
 }
 
+int tidewire_only_standard_options(int argc, char* const* argv, const char* name, const char* usage)
+{
+    if (const int status = tidewire_standard_option(argc, argv, name, usage); status >= 0)
+        return status;
+    for (int i = 1; i < argc; ++i) {
+        if (tidewire_is_option(argv[i]))
+            return tidewire_unknown_option(name, argv[i], usage);
+    }
+    return -1;
+}
+
 int tidewire_usage_error(const char* name, const char* problem, const char* usage)
 {
     std::fprintf(stderr, "%s: %s\n%s", name, problem, usage);

@@ -12,6 +12,10 @@ extern "C" {
 // program's exit status. Otherwise returns -1 and the program carries on.
 int tidewire_standard_option(int argc, char* const* argv, const char* name, const char* usage);
 
+// The same for a program that takes no options of its own: any other argument of the form of an
+// option is refused as tidewire_unknown_option does, returning 2.
+int tidewire_only_standard_options(int argc, char* const* argv, const char* name, const char* usage);
+
 // A command line the program does not take: "NAME: PROBLEM" and the usage on stderr; returns 2.
 int tidewire_usage_error(const char* name, const char* problem, const char* usage);
 

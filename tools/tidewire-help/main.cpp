@@ -36,10 +36,8 @@ void reportAndClose(tidewire::help::HelpViewer& viewer)
 
 int main(int argc, char** argv)
 {
-    if (const int status = tidewire_standard_option(argc, argv, "tidewire-help", kUsage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "tidewire-help", kUsage); status >= 0)
         return status;
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("tidewire-help", argv[1], kUsage);
     if (argc > 2) {
         std::fputs(kUsage, stderr);
         return 2;

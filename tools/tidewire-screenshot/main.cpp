@@ -9,10 +9,8 @@
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: tidewire-screenshot FILE.png\n";
-    if (const int status = tidewire_standard_option(argc, argv, "tidewire-screenshot", usage); status >= 0)
+    if (const int status = tidewire_only_standard_options(argc, argv, "tidewire-screenshot", usage); status >= 0)
         return status;
-    if (argc >= 2 && tidewire_is_option(argv[1]))
-        return tidewire_unknown_option("tidewire-screenshot", argv[1], usage);
     if (argc != 2)
         return tidewire_usage_error("tidewire-screenshot", "one FILE.png", usage);
     QGuiApplication app(argc, argv);
