@@ -2,9 +2,9 @@
 // each fed the same pattern from its own pty, every client's bytes verified. Prints each figure
 // as it is measured, then a table with the server's ratios to the others.
 #include "bench/relay/procinfo.h"
-#include "platform/base/commandline.h"
 #include "bench/relay/relays.h"
 #include "bench/relay/scenarios.h"
+#include "platform/base/commandline.h"
 
 #include <chrono>
 #include <cstdio>
@@ -287,12 +287,12 @@ void raiseDescriptorLimit()
                      static_cast<unsigned long long>(limit.rlim_cur));
 }
 
-}  // namespace
-
 const char* const kUsage =
-    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|floor-1read]...\n"
-    "                   [--scenario idle|throughput|trickle|latency|burst|stall]... [--clients 1|10|100|1000]...\n"
-    "                   [--repeat N]\n";
+    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|\n"
+    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
+    "                   [--clients 1|10|100|1000]... [--repeat N]\n";
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,8 @@
 // Principles of operation
 // - connect() makes the platform's asynchronous socket, binds it to any local address and port,
 //   sets linger on with 3 seconds and connects, waiting inside the call with the idle hook (see
-//   send()) running; the send and receive buffers keep the
-//   system's default sizes (small fixed buffers throttle a remote viewer below the device's rate).
+//   send()) running; the send and receive buffers keep the system's default sizes (small fixed
+//   buffers throttle a remote viewer below the device's rate).
 //   Once connected, the platform's asynchronous socket reports arriving data and the peer's close
 //   on the event loop.
 // - send() sends every byte or gives up after `sendTimeout` without progress. While it waits it

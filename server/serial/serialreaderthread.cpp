@@ -24,7 +24,8 @@ bool gather(const SerialReaderParams& block, Clock::time_point lastPass, DWORD w
     const unsigned micros = block.m_pGatherMicros ? block.m_pGatherMicros->load(std::memory_order_relaxed) : 0;
     const Clock::time_point until = lastPass + std::chrono::microseconds(micros);
     for (Clock::time_point now = Clock::now(); now < until && waiting < kGatherBytes; now = Clock::now()) {
-        if (tidewire::waitForEvent(block.m_hStopEvent, std::min<Clock::duration>(until - now, std::chrono::milliseconds(1))))
+        const Clock::duration slice = std::min<Clock::duration>(until - now, std::chrono::milliseconds(1));
+        if (tidewire::waitForEvent(block.m_hStopEvent, slice))
             return false;
         waiting = block.m_pPortFile->BytesWaiting();
     }

@@ -6,8 +6,8 @@
 #include "tools/tidewire-reg/toolerror.h"
 
 #include <cctype>
-#include <stdexcept>
 #include <iostream>
+#include <stdexcept>
 #include <strings.h>
 #include <vector>
 
