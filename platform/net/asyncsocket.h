@@ -3,7 +3,8 @@
 //
 // Principles of operation
 // - Every socket is non-blocking. Calls that cannot complete at once fail with SOCKET_ERROR (or
-//   FALSE) and GetLastError() == WSAEWOULDBLOCK; the matching notification follows.
+//   FALSE) and GetLastError() == WSAEWOULDBLOCK; the matching notification follows. Only
+//   WaitWritable blocks, bounded, for a caller that must wait inside a call.
 // - OnAccept: a connection is pending on a listening socket. If a notification accepts nothing
 //   while connections stay pending (EMFILE and the like), the socket rests 100 ms before the
 //   next one, so a failing accept never spins the event loop.
@@ -18,7 +19,8 @@
 // - Sends never raise SIGPIPE. Stream sockets set SO_REUSEADDR before they bind, so a restarted
 //   listener binds while connections it accepted earlier live on; a second listener on a port
 //   that is being listened on still fails (WSAEADDRINUSE).
-// - Addresses are IPv4. Each socket belongs to the thread that created it.
+// - Addresses are IPv4, names resolved by resolveIPv4 (resolver.h). Each socket belongs to the
+//   thread that created it.
 #pragma once
 
 #include "platform/base/wintypes.h"
