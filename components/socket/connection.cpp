@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace tidewire::socketctrl {
@@ -42,39 +43,50 @@ ConnectFailure SktConnection::connect(std::uint32_t addressHostOrder, std::uint1
     if (connected())
         return ConnectFailure::None;
     if (m_connecting)
-        return ConnectFailure::Connect;  // called again from the idle hook of the wait below
+        return fail(ConnectFailure::Connect, EALREADY);  // called again from the wait's idle hook
     if (!m_socket.Create(0, SOCK_STREAM, FD_READ | FD_CLOSE))
-        return ConnectFailure::NoSocket;
+        return fail(ConnectFailure::NoSocket, errno);
     const ConnectFailure failure = connectCreated(addressHostOrder, port, timeout);
     if (failure != ConnectFailure::None)
         m_socket.Close();
     return failure;
 }
 
+// The reason kept for a failed call of the platform's socket is errno, as its system call left it.
 ConnectFailure SktConnection::connectCreated(std::uint32_t addressHostOrder, std::uint16_t port,
                                              std::chrono::milliseconds timeout)
 {
     if (!m_socket.Bind(0))
-        return ConnectFailure::Bind;
+        return fail(ConnectFailure::Bind, errno);
     const linger lingerOn {1, kLingerSeconds};
     if (!m_socket.SetSockOpt(SO_LINGER, &lingerOn, sizeof lingerOn))
-        return ConnectFailure::Setup;
+        return fail(ConnectFailure::Setup, errno);
     sockaddr_in remote {};
     remote.sin_family = AF_INET;
     remote.sin_addr.s_addr = htonl(addressHostOrder);
     remote.sin_port = htons(port);
     if (!m_socket.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote)) {
         if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
-            return ConnectFailure::Connect;
+            return fail(ConnectFailure::Connect, errno);
         m_connecting = true;
         const bool ended = waitWritable(Clock::now() + timeout);
         m_connecting = false;
+        if (!ended)
+            return fail(ConnectFailure::Connect, ETIMEDOUT);
         int error = 0;
         int length = sizeof error;
-        if (!ended || !m_socket.GetSockOpt(SO_ERROR, &error, &length) || error != 0)
-            return ConnectFailure::Connect;
+        if (!m_socket.GetSockOpt(SO_ERROR, &error, &length))
+            error = errno;
+        if (error != 0)
+            return fail(ConnectFailure::Connect, error);
     }
     return ConnectFailure::None;
+}
+
+ConnectFailure SktConnection::fail(ConnectFailure failure, int error)
+{
+    m_connectError = error;
+    return failure;
 }
 
 void SktConnection::close()

@@ -39,6 +39,8 @@ public:
 
     // addressHostOrder and port as the caller gives them; `timeout` bounds the wait.
     ConnectFailure connect(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
+    // The errno of the last failed connect (ETIMEDOUT when the peer never answered).
+    int connectError() const { return m_connectError; }
     bool connected() const { return m_socket.m_hSocket != INVALID_SOCKET && !m_connecting; }
     void close();
 
@@ -66,10 +68,13 @@ private:
     // short waits. False at the deadline, or when the connection was closed meanwhile.
     bool waitWritable(std::chrono::steady_clock::time_point deadline);
 
+    ConnectFailure fail(ConnectFailure failure, int error);
+
     Socket m_socket {*this};
     bool m_connecting = false;  // inside connect(), waiting for the peer
     Events m_events;
     IdleHook m_idle;
+    int m_connectError = 0;
 };
 
 }  // namespace tidewire::socketctrl

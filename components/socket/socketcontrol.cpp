@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -145,8 +146,13 @@ QWidget* SocketControl::Widget() { return m_widget.data(); }
 
 LONG SocketControl::nameToAddr(const std::string& host)
 {
+    m_resolveErrorText.clear();
+    if (host.empty()) {
+        m_resolveErrorText = "no name given";
+        return 0;
+    }
     in_addr address {};
-    if (net::resolveIPv4(host.c_str(), address) != 0)
+    if (net::resolveIPv4(host.c_str(), address, &m_resolveErrorText) != 0)
         return 0;
     return static_cast<LONG>(ntohl(address.s_addr));
 }
@@ -157,10 +163,13 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
     if (m_connection.connected())
         return true;
     SHORT failure = 0;
+    m_lastErrorText.clear();
     if (protocol != kSocketProtocolTcp)
         failure = kSktErrProtocolForAction;
-    else if (address == 0)
+    else if (address == 0) {
         failure = kSktErrNoRemoteAddress;
+        m_lastErrorText = m_resolveErrorText;
+    }
     else if (port < 1 || port > 0xFFFF)
         failure = kSktErrNoRemotePort;
     else {
@@ -171,6 +180,8 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
         case ConnectFailure::Setup: failure = kSktErrSetup; break;
         case ConnectFailure::Connect: failure = kSktErrConnect; break;
         }
+        if (failure != 0)
+            m_lastErrorText = std::strerror(m_connection.connectError());
     }
     if (failure != 0) {
         fireError(failure);
@@ -265,8 +276,8 @@ const com::DispatchTable& SocketControl::dispatchTable()
     using com::DispatchCall;
     static const com::DispatchTable table {
         {"NameToAddr", kDispNameToAddr, DISPATCH_METHOD, VT_I4, {{"host", VT_BSTR}},
-         [](void*, DispatchCall& call) {
-             return setResult(call, nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
+         [](void* self, DispatchCall& call) {
+             return setResult(call, control(self).nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
          }},
         {"Connect", kDispConnect, DISPATCH_METHOD, VT_BOOL,
          {{"protocol", VT_I2}, {"address", VT_I4}, {"port", VT_I4}},
@@ -302,6 +313,12 @@ const com::DispatchTable& SocketControl::dispatchTable()
          }},
         {"Disconnect", kDispDisconnect, DISPATCH_METHOD, VT_BOOL, {},
          [](void* self, DispatchCall& call) { return setResult(call, control(self).disconnect()); }},
+        {"LastErrorText", kDispLastErrorText, DISPATCH_PROPERTYGET, VT_BSTR, {},
+         [](void* self, DispatchCall& call) {
+             call.result().vt = VT_BSTR;
+             call.result().bstrVal = com::bstrFromAnsi(control(self).lastErrorText());
+             return call.result().bstrVal ? S_OK : E_OUTOFMEMORY;
+         }},
     };
     return table;
 }
