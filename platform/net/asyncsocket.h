@@ -4,7 +4,8 @@
 // Principles of operation
 // - Every socket is non-blocking. Calls that cannot complete at once fail with SOCKET_ERROR (or
 //   FALSE) and GetLastError() == WSAEWOULDBLOCK; the matching notification follows. Only
-//   WaitWritable blocks, bounded, for a caller that must wait inside a call.
+//   WaitWritable blocks, bounded, for a caller that must wait inside a call. A call that failed
+//   in a system call leaves errno as that call set it, for a message with the system's reason.
 // - OnAccept: a connection is pending on a listening socket. If a notification accepts nothing
 //   while connections stay pending (EMFILE and the like), the socket rests 100 ms before the
 //   next one, so a failing accept never spins the event loop.

@@ -4,12 +4,14 @@
 #include "platform/net/socketerrors.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netdb.h>
 #include <sys/socket.h>
 
 namespace tidewire::net {
 
-int resolveIPv4(const char* host, in_addr& address)
+int resolveIPv4(const char* host, in_addr& address, std::string* reason)
 {
     if (!host || !*host)
         return WSAEINVAL;
@@ -19,8 +21,12 @@ int resolveIPv4(const char* host, in_addr& address)
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (const int rc = getaddrinfo(host, nullptr, &hints, &found); rc != 0)
-        return wsaErrorFromResolver(rc);
+    if (const int rc = getaddrinfo(host, nullptr, &hints, &found); rc != 0) {
+        const int code = wsaErrorFromResolver(rc);
+        if (reason)
+            *reason = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
+        return code;
+    }
     address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
     return 0;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <string>
 
 namespace tidewire::net {
 
 // Fills `address` for `host`; 0, or the socket error code of the failure (WSAEINVAL for an empty
-// or missing host).
-int resolveIPv4(const char* host, in_addr& address);
+// or missing host). With `reason`, a failure of the lookup leaves the resolver's own text there
+// ("Name or service not known"...), for a message that says why.
+int resolveIPv4(const char* host, in_addr& address, std::string* reason = nullptr);
 
 }  // namespace tidewire::net
