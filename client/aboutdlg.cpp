@@ -2,6 +2,7 @@
 #include "client/aboutdlg.h"
 
 #include "client/programicon.h"
+#include "platform/base/version.h"
 #include "platform/framework/dialogunits.h"
 
 #include <QLabel>
@@ -31,4 +32,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     ok->setGeometry(fromDialogUnits(dialogFont, 178, 34, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    tidewire::widenToText(this, {version, purpose}, {ok});
 }

@@ -1,9 +1,8 @@
 // The socket control's operations, its dispatch table and its events.
 #include "components/socket/socketcontrol.h"
 
-#include "components/socket/servermodule.h"
-
 #include "platform/com/bstr.h"
+#include "platform/net/resolver.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -11,7 +10,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
-#include <netdb.h>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -86,40 +85,12 @@ SocketControl::SocketControl()
     : m_connection({[this] { received(); }, [this] { peerClosed(); }}, keepPainting),
       m_sendTimeout(sendTimeoutFromEnvironment())
 {
-    ServerModule::objectCreated();
 }
 
 SocketControl::~SocketControl()
 {
     m_sink.reset();  // the connection closes with the object; nothing is reported
     delete m_widget.data();
-    ServerModule::objectDestroyed();
-}
-
-HRESULT SocketControl::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DSocket)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IHostedControl)
-        *object = static_cast<IHostedControl*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG SocketControl::AddRef() { return ++m_refs; }
-
-ULONG SocketControl::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT SocketControl::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -145,19 +116,14 @@ QWidget* SocketControl::Widget() { return m_widget.data(); }
 
 LONG SocketControl::nameToAddr(const std::string& host)
 {
-    if (host.empty())
+    m_resolveErrorText.clear();
+    if (host.empty()) {
+        m_resolveErrorText = "no name given";
         return 0;
-    in_addr address {};
-    if (inet_aton(host.c_str(), &address) == 0) {
-        addrinfo hints {};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-            return 0;
-        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
     }
+    in_addr address {};
+    if (net::resolveIPv4(host.c_str(), address, &m_resolveErrorText) != 0)
+        return 0;
     return static_cast<LONG>(ntohl(address.s_addr));
 }
 
@@ -167,10 +133,13 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
     if (m_connection.connected())
         return true;
     SHORT failure = 0;
+    m_lastErrorText.clear();
     if (protocol != kSocketProtocolTcp)
         failure = kSktErrProtocolForAction;
-    else if (address == 0)
+    else if (address == 0) {
         failure = kSktErrNoRemoteAddress;
+        m_lastErrorText = m_resolveErrorText;
+    }
     else if (port < 1 || port > 0xFFFF)
         failure = kSktErrNoRemotePort;
     else {
@@ -181,6 +150,8 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
         case ConnectFailure::Setup: failure = kSktErrSetup; break;
         case ConnectFailure::Connect: failure = kSktErrConnect; break;
         }
+        if (failure != 0)
+            m_lastErrorText = std::strerror(m_connection.connectError());
     }
     if (failure != 0) {
         fireError(failure);
@@ -275,8 +246,8 @@ const com::DispatchTable& SocketControl::dispatchTable()
     using com::DispatchCall;
     static const com::DispatchTable table {
         {"NameToAddr", kDispNameToAddr, DISPATCH_METHOD, VT_I4, {{"host", VT_BSTR}},
-         [](void*, DispatchCall& call) {
-             return setResult(call, nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
+         [](void* self, DispatchCall& call) {
+             return setResult(call, control(self).nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
          }},
         {"Connect", kDispConnect, DISPATCH_METHOD, VT_BOOL,
          {{"protocol", VT_I2}, {"address", VT_I4}, {"port", VT_I4}},
@@ -312,6 +283,12 @@ const com::DispatchTable& SocketControl::dispatchTable()
          }},
         {"Disconnect", kDispDisconnect, DISPATCH_METHOD, VT_BOOL, {},
          [](void* self, DispatchCall& call) { return setResult(call, control(self).disconnect()); }},
+        {"LastErrorText", kDispLastErrorText, DISPATCH_PROPERTYGET, VT_BSTR, {},
+         [](void* self, DispatchCall& call) {
+             call.result().vt = VT_BSTR;
+             call.result().bstrVal = com::bstrFromAnsi(control(self).lastErrorText());
+             return call.result().bstrVal ? S_OK : E_OUTOFMEMORY;
+         }},
     };
     return table;
 }

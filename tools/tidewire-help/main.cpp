@@ -5,6 +5,7 @@
 // Test seam: with TIDEWIRE_TEST_HELP set, once the event loop runs the tool prints what its window
 // shows, `tidewire-help: "TITLE" shows "SHOWN"` (SHOWN: the topic's title, or the viewer's message
 // when it has no topic to show), and closes the window, which ends the run.
+#include "platform/base/commandline.h"
 #include "platform/help/helpbrowser.h"
 #include "platform/help/helpviewer.h"
 
@@ -13,9 +14,10 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
+
+const char* const kUsage = "usage: tidewire-help [FILE.chm[::/TOPIC]]\n";
 
 void reportAndClose(tidewire::help::HelpViewer& viewer)
 {
@@ -34,8 +36,10 @@ void reportAndClose(tidewire::help::HelpViewer& viewer)
 
 int main(int argc, char** argv)
 {
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
-        std::fprintf(stderr, "usage: tidewire-help [FILE.chm[::/TOPIC]]\n");
+    if (const int status = tidewire_only_standard_options(argc, argv, "tidewire-help", kUsage); status >= 0)
+        return status;
+    if (argc > 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QApplication app(argc, argv);
