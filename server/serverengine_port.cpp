@@ -3,12 +3,13 @@
 // and why), settings the device refused, and writes it dropped. They go to the engine's report.
 #include "server/serverenginewnd.h"
 
-#include "platform/net/socketerrors.h"
 #include "server/listenfailure.h"
 #include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 // The engine's own port passes the trial open: it is ours, and Stop releases it.
 int CServerEngineWnd::configureDialog()
@@ -30,8 +31,9 @@ void CServerEngineWnd::showOpenFailure(const COXSerialCommException& failure) co
 // program holds it, when the system can tell.
 void CServerEngineWnd::showListenFailure(const QString& text, int error) const
 {
-    QString detail = QStringLiteral("TCP port %1: %2").arg(kListenPort).arg(SocketErrorText(error));
-    if (error == WSAEADDRINUSE) {
+    const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("no reason given");
+    QString detail = QStringLiteral("TCP port %1: %2").arg(kListenPort).arg(reason);
+    if (error == EADDRINUSE) {
         const QString holder = ListenerHolder(kListenPort);
         if (!holder.isEmpty())
             detail += QStringLiteral("; held by ") + holder;

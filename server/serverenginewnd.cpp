@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -225,13 +226,13 @@ bool CServerEngineWnd::listen()
     if (!m_listeningSocket)
         return false;
     if (!m_listeningSocket->Create(kListenPort, SOCK_STREAM, FD_ALL_EVENTS)) {
-        showListenFailure(QStringLiteral("ERROR: Unable to create listening socket"), m_listeningSocket->GetLastError());
+        showListenFailure(QStringLiteral("ERROR: Unable to create listening socket"), errno);
         m_listeningSocket.reset();
         return false;
     }
     // The backlog holds a whole burst of clients; OnAccept takes them all at once.
     if (!m_listeningSocket->Listen(SOMAXCONN)) {
-        showListenFailure(QStringLiteral("ERROR: Cannot make socket listen"), m_listeningSocket->GetLastError());
+        showListenFailure(QStringLiteral("ERROR: Cannot make socket listen"), errno);
         m_listeningSocket.reset();
         return false;
     }

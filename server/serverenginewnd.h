@@ -114,7 +114,7 @@ private:
     // The port's boxes and status-bar messages (serverengine_port.cpp).
     int configureDialog();
     void showOpenFailure(const COXSerialCommException& failure) const;
-    void showListenFailure(const QString& text, int error) const;
+    void showListenFailure(const QString& text, int error) const;  // error: the errno
     void reportRefusedSettings();
     void reportPortTrouble(const QString& text);
     void reportState();

@@ -171,7 +171,7 @@ TEST_F(Engine, AListenerThatCannotBeHadSaysWhichPortWhyAndWhoHoldsIt)
     for (const auto& shown : boxes.boxes())
         if (shown.text == QStringLiteral("ERROR: Unable to create listening socket"))
             detail = shown.detail.toStdString();
-    EXPECT_EQ(0u, detail.find("TCP port 5023: Address already in use (10048)")) << detail;
+    EXPECT_EQ(0u, detail.find("TCP port 5023: Address already in use; held by ")) << detail;
     EXPECT_NE(std::string::npos, detail.find("(pid " + std::to_string(::getpid()) + ")")) << detail;
     EXPECT_FALSE(engine->GetPortFile()->IsOpen());
 }
