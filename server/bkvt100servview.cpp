@@ -124,8 +124,9 @@ void CBKVT100ServView::OnRedrawRequest()
 {
     if (!m_pEngine || m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
         return;
-    tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
-                                   QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+    tidewire::messageBoxWithDetail(
+        QStringLiteral("Unable to save the setting; it holds until the server ends."),
+        QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
 void CBKVT100ServView::OnConnections()

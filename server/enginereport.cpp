@@ -9,8 +9,8 @@
 
 QString DescribeEngineState(const EngineState& state)
 {
-    const QString clients = state.clients == 1 ? QStringLiteral("1 client")
-                                               : QStringLiteral("%1 clients").arg(state.clients);
+    const QString clients =
+        state.clients == 1 ? QStringLiteral("1 client") : QStringLiteral("%1 clients").arg(state.clients);
     if (state.portOpen && state.listening)
         return QStringLiteral("%1 %2, listening on %3, %4")
             .arg(state.port, state.settings)
@@ -42,6 +42,4 @@ void EngineReport::showTrouble(const QString& text, const QString& line, UINT ty
     tidewire::messageBox(text, type);
 }
 
-void EngineReport::stateChanged(const EngineState&)
-{
-}
+void EngineReport::stateChanged(const EngineState&) {}

@@ -90,8 +90,9 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
         menus.append(menu);
     };
     popup(QStringLiteral("&File"), {{ID_APP_EXIT, "E&xit"}});
-    popup(QStringLiteral("&Serial"), {{ID_PORT_CONFIGURATION, "Port &Configuration"},
-                                      {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
+    popup(QStringLiteral("&Serial"),
+          {{ID_PORT_CONFIGURATION, "Port &Configuration"},
+           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}});
     if (documentMenu)
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});

@@ -31,7 +31,8 @@ void CServerEngineWnd::showOpenFailure(const COXSerialCommException& failure) co
 // program holds it, when the system can tell.
 void CServerEngineWnd::showListenFailure(const QString& text, int error) const
 {
-    const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("no reason given");
+    const QString reason =
+        error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("no reason given");
     QString detail = QStringLiteral("TCP port %1: %2").arg(kListenPort).arg(reason);
     if (error == EADDRINUSE) {
         const QString holder = ListenerHolder(kListenPort);
@@ -51,11 +52,12 @@ void CServerEngineWnd::reportRefusedSettings()
     m_refusalShownFor = *m_portConfig;
     const QString settings = DescribeSettings(*m_portConfig, refused);
     const QString port = m_portConfig->PortName();
-    m_report->showTrouble(QStringLiteral("%1:\nThe device refused these settings: %2.\n"
-                                         "The other settings are in use.")
-                              .arg(port, settings),
-                          QStringLiteral("%1: the device refused %2; the other settings are in use.").arg(port, settings),
-                          MB_OK | MB_ICONWARNING);
+    m_report->showTrouble(
+        QStringLiteral("%1:\nThe device refused these settings: %2.\n"
+                       "The other settings are in use.")
+            .arg(port, settings),
+        QStringLiteral("%1: the device refused %2; the other settings are in use.").arg(port, settings),
+        MB_OK | MB_ICONWARNING);
 }
 
 void CServerEngineWnd::reportPortTrouble(const QString& text)

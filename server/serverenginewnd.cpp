@@ -8,8 +8,8 @@
 #include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/settingsfilereport.h"
-#include "server/serversettings.h"
 #include "server/servermessages.h"
+#include "server/serversettings.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -263,7 +263,7 @@ BOOL CServerEngineWnd::Start()
     if (m_view)
         SendMessage(m_view, serverMessages().serverStarted, 0, 0);
     auto* params = new (std::nothrow)
-        SerialReaderParams{m_portFile.get(), -1, serverMessages().serialData, this, &m_gatherMicros};
+        SerialReaderParams {m_portFile.get(), -1, serverMessages().serialData, this, &m_gatherMicros};
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
         m_portFile->Close();
         m_listeningSocket.reset();
@@ -325,8 +325,7 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         closeDropped();
         updateGatherWindow(std::chrono::steady_clock::now() - passStart, passBytes);
     });
-    for (DWORD waiting = m_portFile->BytesWaiting(); waiting > 0;
-         waiting = m_portFile->BytesWaiting()) {
+    for (DWORD waiting = m_portFile->BytesWaiting(); waiting > 0; waiting = m_portFile->BytesWaiting()) {
         std::exception_ptr failure;
         const UINT got = readBurst(raw, waiting, failure);
         passBytes += got;

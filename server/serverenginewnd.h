@@ -134,7 +134,7 @@ private:
     void rememberDropped(const CClientSocket& client);
 
     tidewire::host::CVt* m_terminal;  // not owned
-    CWnd* m_view;      // not owned
+    CWnd* m_view;                     // not owned
     SerialReader m_reader;  // the stop event and the reader thread
     std::unique_ptr<CListeningSocket> m_listeningSocket;
     std::list<std::unique_ptr<CClientSocket>> m_clients;

@@ -10,7 +10,7 @@
 namespace {
 constexpr const char* kDevice = "Device";
 constexpr const char* kRedrawRequest = "RedrawRequest";
-}
+}  // namespace
 
 std::string ServerIniPath()
 {
@@ -20,11 +20,13 @@ std::string ServerIniPath()
 bool LoadRedrawRequest()
 {
     std::array<char, 16> value {};
-    GetPrivateProfileStringA(kDevice, kRedrawRequest, "1", value.data(), value.size(), ServerIniPath().c_str());
+    GetPrivateProfileStringA(kDevice, kRedrawRequest, "1", value.data(), value.size(),
+                             ServerIniPath().c_str());
     return std::strcmp(value.data(), "0") != 0;
 }
 
 bool SaveRedrawRequest(bool on)
 {
-    return WritePrivateProfileStringA(kDevice, kRedrawRequest, on ? "1" : "0", ServerIniPath().c_str()) != FALSE;
+    return WritePrivateProfileStringA(kDevice, kRedrawRequest, on ? "1" : "0", ServerIniPath().c_str())
+        != FALSE;
 }

@@ -118,9 +118,9 @@ public:
     const DriverSettings& driverSettings() const { return m_driver; }
 
 private:
-    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
     bool openDevice(const COXSerialCommConfig& config, const std::string& device,
                     COXSerialCommException* exception);
+    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
     int classifyErrorState();
     void noteHangUp();
     bool noticeHangUpLocked();

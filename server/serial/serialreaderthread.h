@@ -35,11 +35,11 @@ class CSerialPortFile;
 // Created by the engine window's Start, owned and deleted by the reader thread.
 struct SerialReaderParams {
     CSerialPortFile* m_pPortFile = nullptr;  // not owned
-    int m_hStopEvent = -1;                   // the stop event's descriptor, owned by SerialReader (set by start)
+    int m_hStopEvent = -1;                   // the stop event's descriptor (SerialReader's; set by start)
     UINT m_nMessage = 0;                     // "Brackenford Serial port received data"
     HWND m_hWnd = nullptr;                   // the engine window
     const std::atomic<unsigned>* m_pGatherMicros = nullptr;  // the gather window; null: none
-    std::atomic<bool>* m_pInBox = nullptr;   // true while the reader's error box is up (set by start)
+    std::atomic<bool>* m_pInBox = nullptr;  // up while the reader's error box is (set by start)
 };
 
 // A queue this full is handed over at once, whatever the gather window.

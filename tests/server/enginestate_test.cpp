@@ -12,11 +12,13 @@ TEST(EngineState, TheStatusTextSaysHowTheServerStands)
         EngineState state;
         const char* text;
     } cases[] = {
-        {{"COM1", "115200 8N1", true, false, 0, true, 5023, 3}, "COM1 115200 8N1, listening on 5023, 3 clients"},
+        {{"COM1", "115200 8N1", true, false, 0, true, 5023, 3},
+         "COM1 115200 8N1, listening on 5023, 3 clients"},
         {{"COM1", "9600 8N1", true, false, 0, true, 5023, 1}, "COM1 9600 8N1, listening on 5023, 1 client"},
         {{"COM2", "9600 7E2", true, false, 0, true, 5023, 0}, "COM2 9600 7E2, listening on 5023, 0 clients"},
         {{"COM1", "9600 8N1", false, false, 0, false, 5023, 0}, "COM1 not open: not listening"},
-        {{"COM1", "9600 8N1", false, false, 0, false, 5023, 2}, "COM1 not open: not listening, 2 clients still connected"},
+        {{"COM1", "9600 8N1", false, false, 0, false, 5023, 2},
+         "COM1 not open: not listening, 2 clients still connected"},
         {{"COM3", "9600 8N1", false, true, 4, false, 5023, 1},
          "COM3 not open (device lost, 4 tries to reopen it): not listening, 1 client still connected"},
     };

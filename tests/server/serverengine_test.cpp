@@ -6,14 +6,14 @@
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
-#include <cstdlib>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <chrono>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -161,7 +161,8 @@ TEST_F(Engine, AListenerThatCannotBeHadSaysWhichPortWhyAndWhoHoldsIt)
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(CServerEngineWnd::kListenPort);
-    ASSERT_EQ(0, ::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address)) << std::strerror(errno);
+    ASSERT_EQ(0, ::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address))
+        << std::strerror(errno);
     ASSERT_EQ(0, ::listen(holder, 1));
     serialtest::BoxRecorder boxes;
     EXPECT_FALSE(engine->Start());

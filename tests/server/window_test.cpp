@@ -8,28 +8,28 @@
 #include "server/bkvt100servapp.h"
 #include "server/bkvt100servview.h"
 #include "server/mainfrm.h"
-#include "server/servermessages.h"
 #include "server/serial/serialcommdialog.h"
+#include "server/servermessages.h"
 #include "server/serverstrings.h"
 #include "tests/server/inprocess.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <filesystem>
-#include <fstream>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
-#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 
 namespace tidewire::test {
 namespace {
@@ -198,7 +198,8 @@ TEST_F(ServerWindow, TheStatusBarSaysThePortItsLineTheListenerAndTheClients)
     ASSERT_TRUE(pumpUntil([&] { return view->GetEngine()->GetClientList().size() == 1; }));
     EXPECT_EQ(status->currentMessage(), QStringLiteral("COM1 9600 8N1, listening on 5023, 1 client"));
     view->GetEngine()->Stop();
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("COM1 not open: not listening, 1 client still connected"));
+    EXPECT_EQ(status->currentMessage(),
+              QStringLiteral("COM1 not open: not listening, 1 client still connected"));
 }
 
 // The reader's "I/O Error" box stays up while the device comes back: the search under it opens
@@ -241,7 +242,8 @@ TEST_F(ServerWindow, ALostPortIsReopenedOnlyThroughItsLink)
     CServerEngineWnd* engine = view->GetEngine();
     com1.hangUp();
     std::filesystem::remove(std::filesystem::path(prefix.path()) / "ports" / "COM1");
-    ASSERT_TRUE(pumpUntil([&] { return engine->IsRetryingPort() && engine->State().searchTries >= 2; }, 30000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->IsRetryingPort() && engine->State().searchTries >= 2; }, 30000));
     EXPECT_FALSE(engine->GetPortFile()->IsOpen());
     EXPECT_FALSE(engine->IsStarted());
 
@@ -266,7 +268,8 @@ TEST_F(ServerWindow, TheRedrawRequestCanBeTurnedOffInServerIniAndBackOnFromTheMe
     ASSERT_TRUE(view->GetEngine()->IsStarted());
     QAction* item = nullptr;
     for (QMenu* menu : frame->findChildren<QMenu*>())
-        if (frame->menuBar()->actions().contains(menu->menuAction()) && menu->title() == QStringLiteral("&Serial"))
+        if (frame->menuBar()->actions().contains(menu->menuAction())
+            && menu->title() == QStringLiteral("&Serial"))
             for (QAction* action : menu->actions())
                 if (tidewire::commandId(action) == ID_REDRAW_REQUEST)
                     item = action;
@@ -278,7 +281,8 @@ TEST_F(ServerWindow, TheRedrawRequestCanBeTurnedOffInServerIniAndBackOnFromTheMe
 
     Client client(false);
     ASSERT_TRUE(client.connected());
-    client.sendAll("\x17" "echo");
+    client.sendAll("\x17"
+                   "echo");
     EXPECT_EQ("echo", deviceRead(4));  // nothing came before it: no start byte, no 0x17
     client.sendAll("\x17");
     EXPECT_EQ("\x17", deviceRead(1));
@@ -303,7 +307,8 @@ TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
 {
     start();
     CAboutDlg about(frame);
-    CSerialCommSetupDlg settings(COXSerialCommConfig(), [](const COXSerialCommConfig&) { return true; }, frame);
+    CSerialCommSetupDlg settings(
+        COXSerialCommConfig(), [](const COXSerialCommConfig&) { return true; }, frame);
     for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&settings),
                             static_cast<QDialog*>(view->GetConnectionList())}) {
         dialog->show();
@@ -321,7 +326,8 @@ TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
             const QFontMetrics metrics(control->font());
             EXPECT_LE(metrics.horizontalAdvance(text), room.width())
                 << dialog->windowTitle().toStdString() << ": " << text.toStdString();
-            EXPECT_LE(metrics.height(), room.height()) << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+            EXPECT_LE(metrics.height(), room.height())
+                << dialog->windowTitle().toStdString() << ": " << text.toStdString();
         }
         dialog->hide();
     }
