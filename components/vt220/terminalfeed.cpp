@@ -1,4 +1,4 @@
-// The parser thread, the writer's two ways (queue or parse at once) and the locked access.
+// The parser thread, the writer's two ways (queue or parse at once), drain and the locked views.
 #include "components/vt220/terminalfeed.h"
 
 namespace tidewire::vt220 {
@@ -52,7 +52,26 @@ bool TerminalFeed::write(std::string_view bytes)
     return false;
 }
 
-// Takes the first queued write; the caller holds the terminal's lock.
+bool TerminalFeed::drain()
+{
+    bool parsed = false;
+    {
+        std::lock_guard terminal(m_terminalLock);
+        parsed = parseQueued();
+    }
+    if (parsed && m_parsed)
+        m_parsed();
+    return parsed;
+}
+
+TerminalFeed::Access TerminalFeed::access()
+{
+    std::unique_lock terminal(m_terminalLock);
+    if (parseQueued() && m_parsed)
+        m_parsed();
+    return Access(m_terminal, std::move(terminal));
+}
+
 bool TerminalFeed::takeNext(std::string& next)
 {
     std::lock_guard queue(m_queueLock);
@@ -64,11 +83,15 @@ bool TerminalFeed::takeNext(std::string& next)
     return true;
 }
 
-void TerminalFeed::parseQueued()
+bool TerminalFeed::parseQueued()
 {
     std::string next;
-    while (takeNext(next))
+    bool parsed = false;
+    while (takeNext(next)) {
         m_terminal.write(next);
+        parsed = true;
+    }
+    return parsed;
 }
 
 void TerminalFeed::run()
@@ -84,7 +107,7 @@ void TerminalFeed::run()
         bool parsed = false;
         {
             std::lock_guard terminal(m_terminalLock);
-            // Gone meanwhile when an access or an overfull write parsed it first.
+            // Gone meanwhile when a drain or an overfull write parsed it first.
             if (takeNext(next)) {
                 m_terminal.write(next);
                 parsed = true;
@@ -93,29 +116,6 @@ void TerminalFeed::run()
         if (parsed && m_parsed)
             m_parsed();
     }
-}
-
-TerminalFeed::Access::Access(TerminalFeed& feed, bool parseQueued) : m_feed(feed)
-{
-    m_feed.m_terminalLock.lock();
-    if (m_feed.m_depth++ > 0 || !parseQueued)
-        return;
-    bool queued = false;
-    {
-        std::lock_guard queue(m_feed.m_queueLock);
-        queued = !m_feed.m_queue.empty();
-    }
-    if (!queued)
-        return;
-    m_feed.parseQueued();
-    if (m_feed.m_parsed)
-        m_feed.m_parsed();
-}
-
-TerminalFeed::Access::~Access()
-{
-    --m_feed.m_depth;
-    m_feed.m_terminalLock.unlock();
 }
 
 }  // namespace tidewire::vt220

@@ -106,6 +106,7 @@ QWidget* VT220Control::Widget() { return m_widget.data(); }
 
 bool VT220Control::initialize(const std::string& name)
 {
+    m_hostPrintAnswer.reset();  // a new connection: its host printing is asked about anew
     if (m_running)
         return true;
     m_config = loadConfig(name);
@@ -118,6 +119,18 @@ bool VT220Control::initialize(const std::string& name)
     applyConfig();
     m_running = true;
     return true;
+}
+
+// The caller (the server's serial pass, the client's receive handler) may be running inside one
+// of our dialogs' event loops: what it writes is parsed now and its events wait for the dialog's
+// call to end, instead of the write being refused and lost.
+HRESULT VT220Control::putWriteData(const std::string& text)
+{
+    if (m_inCall && m_dialogs > 0) {
+        writeData(text);
+        return S_OK;
+    }
+    return guarded([&] { writeData(text); });
 }
 
 void VT220Control::writeData(const std::string& text)
@@ -142,7 +155,8 @@ bool VT220Control::configureColor()
     if (!m_running)
         return false;
     ColorChoice initial {m_config.foreColor, m_config.backColor, m_config.boldColor};
-    std::optional<ColorChoice> chosen = runColorDialog(initial, showHelp, m_widget ? m_widget->window() : nullptr);
+    std::optional<ColorChoice> chosen =
+        inDialog([&] { return runColorDialog(initial, showHelp, m_widget ? m_widget->window() : nullptr); });
     if (chosen) {
         m_config.foreColor = chosen->fore;
         m_config.backColor = chosen->back;
@@ -158,8 +172,10 @@ bool VT220Control::saveConfig(const std::string& name)
     switch (vt220::saveConfig(name, m_config, &error)) {
     case SaveResult::Saved: return true;
     case SaveResult::InvalidName:
-        tidewire::messageBox(QStringLiteral("Invalid configuration name."), QStringLiteral("Save Configuration"),
-                             MB_OK | MB_ICONWARNING);
+        inDialog([] {
+            return tidewire::messageBox(QStringLiteral("Invalid configuration name."),
+                                        QStringLiteral("Save Configuration"), MB_OK | MB_ICONWARNING);
+        });
         return false;
     case SaveResult::FileError: break;
     }
@@ -169,8 +185,10 @@ bool VT220Control::saveConfig(const std::string& name)
 bool VT220Control::destroy()
 {
     if (m_running) {
-        m_feed.access();  // what is still queued reaches the printer first
+        m_feed.drain();  // what is still queued reaches the printer first
         deliverPrinted();
+        // The connection is over: host printing nobody allowed for it is not printed.
+        m_printing.clear();
         m_printer.finishJob();
     }
     m_running = false;
@@ -198,7 +216,7 @@ void VT220Control::setEnableClipboard(bool on)
 // Puts the configuration's look and input settings into the widget and the printer.
 void VT220Control::applyConfig()
 {
-    m_feed.access();  // the old printer takes what came for it
+    m_feed.drain();  // the old printer takes what came for it
     deliverPrinted();
     m_printer.setPrinter(m_config.printer);
     m_printerStatus.store(m_printer.status());
@@ -239,27 +257,96 @@ void VT220Control::bell()
 bool VT220Control::print(std::string_view bytes)
 {
     std::lock_guard lock(m_eventsLock);
-    m_events.printed.append(bytes);
+    if (m_events.printed.empty() || m_events.printed.back().fromHost)
+        m_events.printed.push_back({false, {}});
+    m_events.printed.back().bytes.append(bytes);
+    return true;
+}
+
+bool VT220Control::printFromHost(std::string_view bytes)
+{
+    std::lock_guard lock(m_eventsLock);
+    if (m_events.printed.empty() || !m_events.printed.back().fromHost)
+        m_events.printed.push_back({true, {}});
+    m_events.printed.back().bytes.append(bytes);
     return true;
 }
 
 vt::PrinterStatus VT220Control::printerStatus() { return m_printerStatus.load(); }
 
+// Prints what waits, in order, up to host printing whose answer is still to come.
 void VT220Control::deliverPrinted()
 {
-    std::string printed;
     {
         std::lock_guard lock(m_eventsLock);
-        printed.swap(m_events.printed);
+        for (Printed& printed : m_events.printed)
+            m_printing.push_back(std::move(printed));
+        m_events.printed.clear();
     }
-    if (printed.empty())
-        return;
-    const bool done = m_printer.print(printed);
+    while (!m_printing.empty()) {
+        if (m_printing.front().fromHost) {
+            const std::optional<bool> allowed = hostPrintAllowed();
+            if (!allowed) {
+                postHostPrintQuestion();
+                return;
+            }
+            if (!*allowed) {
+                m_printing.pop_front();
+                continue;
+            }
+        }
+        const std::string bytes = std::move(m_printing.front().bytes);
+        m_printing.pop_front();
+        printNow(bytes);
+    }
+}
+
+void VT220Control::printNow(const std::string& bytes)
+{
+    const bool done = m_printer.print(bytes);
     m_printerStatus.store(m_printer.status());
     if (!done) {
         std::lock_guard lock(m_eventsLock);
         m_events.errors.push_back(static_cast<SHORT>(vt::ErrorCode::PrinterUnavailable));
     }
+}
+
+std::optional<bool> VT220Control::hostPrintAllowed() const
+{
+    switch (m_config.hostPrint) {
+    case HostPrint::Allow: return true;
+    case HostPrint::Deny: return false;
+    case HostPrint::Ask: break;
+    }
+    return m_hostPrintAnswer;
+}
+
+// The question waits for the event loop: the caller may be the serial pass, which must not wait
+// for the user, or a call whose own dialog is open.
+void VT220Control::postHostPrintQuestion()
+{
+    if (m_asking || std::exchange(m_questionPosted, true))
+        return;
+    m_questionWakeup.post();
+}
+
+void VT220Control::askHostPrint()
+{
+    m_questionPosted = false;
+    // Inside a call the question waits for its end: the call's delivery posts it again.
+    if (m_inCall || hostPrintAllowed() || m_printing.empty())
+        return;
+    com::ComPtr<VT220Control> self(this);  // the box runs the event loop, where we may be released
+    m_asking = true;
+    const int answer = inDialog([] {
+        return tidewire::messageBox(
+            QStringLiteral("The device wants to print. Allow printing from the device for this connection?"),
+            MB_YESNO | MB_ICONQUESTION);
+    });
+    m_asking = false;
+    m_hostPrintAnswer = answer == IDYES;
+    if (!m_inCall)
+        deliverEvents();
 }
 
 void VT220Control::error(vt::ErrorCode code, std::string_view)
@@ -311,6 +398,8 @@ void VT220Control::deliverEvents()
         {
             std::lock_guard lock(m_eventsLock);
             std::swap(events, m_events);
+            // Printer bytes that came since deliverPrinted() stay for its next round.
+            m_events.printed.swap(events.printed);
         }
         if (events.errors.empty() && events.toHost.empty() && events.bells == 0 && !events.resized)
             return;
@@ -370,7 +459,7 @@ const com::DispatchTable& VT220Control::dispatchTable()
         {"WriteData", kDispWriteData, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"text", VT_BSTR}},
          [](void* self, DispatchCall& call) {
              // The text ends at its first NUL, as an 8-bit C text would.
-             return control(self).guarded([&] { control(self).writeData(com::ansiTextFromBstr(call.bstrArg(0))); });
+             return control(self).putWriteData(com::ansiTextFromBstr(call.bstrArg(0)));
          }},
         {"Initialize", kDispInitialize, DISPATCH_METHOD, VT_BOOL, {{"name", VT_BSTR}},
          [](void* self, DispatchCall& call) {

@@ -9,6 +9,7 @@
 #include "components/vt220/guiwakeup.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/screenrenderer.h"
+#include "components/vt220/screentext.h"
 #include "components/vt220/terminalfeed.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ struct Appearance {
 
 class VtWidget : public QWidget {
 public:
-    // Every use of the terminal goes through the feed's access.
+    // Reads of the terminal go through the feed's current(), input through its access().
     explicit VtWidget(TerminalFeed& feed, QWidget* parent = nullptr);
 
     void setAppearance(const Appearance& appearance);
@@ -82,11 +83,6 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a terminal key
 
 private:
-    struct CellPos {
-        int row = 0;  // screen row; negative rows are history
-        int col = 0;
-        bool operator==(const CellPos&) const = default;
-    };
     void paintFrame();
     RenderLook look() const;
     QRect textArea() const;
@@ -94,13 +90,10 @@ private:
     void takeRendered();
     // `fromFrame`: the render the frame asked for (its region is then repainted).
     void rendered(const RenderResult& result, bool fromFrame);
-    QString rowText(int row) const;
     void updateScrollBar();
     void scrolled(int value);
     int firstShownRow() const { return -m_scrollBack; }
     CellPos cellAt(QPoint point) const;
-    bool selected(int row, int col) const;
-    bool handleKey(QKeyEvent* event);
     void inputDone();
 
     TerminalFeed& m_feed;
@@ -127,8 +120,7 @@ private:
     bool m_renderPending = false;
 
     bool m_selecting = false;
-    std::optional<CellPos> m_anchor;
-    CellPos m_extent;
+    Selection m_selection;
     std::mutex m_renderedLock;
     std::optional<RenderResult> m_rendered;  // the renderer's news, guarded by m_renderedLock
     GuiWakeup m_renderedWakeup;
