@@ -1,6 +1,8 @@
 // The parser thread, the writer's two ways (queue or parse at once), drain and the locked views.
 #include "components/vt220/terminalfeed.h"
 
+#include <utility>
+
 namespace tidewire::vt220 {
 
 TerminalFeed::TerminalFeed(vt::Terminal& terminal) : m_terminal(terminal)
@@ -35,6 +37,7 @@ bool TerminalFeed::write(std::string_view bytes)
         }
     }
     bool parseHere = false;
+    bool wake = false;
     {
         std::lock_guard queue(m_queueLock);
         m_queue.emplace_back(bytes);
@@ -42,13 +45,16 @@ bool TerminalFeed::write(std::string_view bytes)
         parseHere = m_queuedBytes > kQueueLimit || m_stop;
         if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
+        // A parser at work looks at the queue again before it sleeps: only a sleeping one is woken.
+        wake = std::exchange(m_parserWaiting, false);
     }
     if (parseHere) {
         std::lock_guard terminal(m_terminalLock);
         parseQueued();
         return true;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
     return false;
 }
 
@@ -100,7 +106,11 @@ void TerminalFeed::run()
     for (;;) {
         {
             std::unique_lock queue(m_queueLock);
-            m_wake.wait(queue, [this] { return m_stop || !m_queue.empty(); });
+            while (!m_stop && m_queue.empty()) {
+                m_parserWaiting = true;
+                m_wake.wait(queue);
+            }
+            m_parserWaiting = false;
             if (m_stop)
                 return;
         }

@@ -18,7 +18,7 @@
 // drain()), so it can pick up those events on its own thread.
 //
 // Locks: m_terminalLock guards the terminal (and the events it raises run under it);
-// m_queueLock guards the queue, its byte count and the stop flag. The order is m_terminalLock,
+// m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps. The order is m_terminalLock,
 // then m_queueLock: the parser takes a write off the queue only while it holds the terminal, so a
 // write found under both locks with the queue empty can be parsed at once, in order. Nothing takes
 // the terminal's lock while holding the queue's. Neither is held while the parsed handler runs
@@ -94,6 +94,7 @@ private:
     std::deque<std::string> m_queue;
     std::size_t m_queuedBytes = 0;
     bool m_stop = false;
+    bool m_parserWaiting = false;  // the parser thread sleeps until told
 
     std::function<void()> m_parsed;
     std::thread m_thread;  // started by the first queued write

@@ -91,6 +91,7 @@ HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD styl
     m_widget->setObjectName(QStringLiteral("control%1").arg(childId));
     m_widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     m_widget->setInputHandler([this] { deliverEvents(); });
+    m_widget->setFrameHandler([this] { m_frameComing.store(false); });
     applyConfig();
     m_widget->setVisible((style & WS_VISIBLE) != 0);
     return S_OK;
@@ -365,9 +366,15 @@ void VT220Control::resized(int, int)
 void VT220Control::modesChanged() {}
 
 // Any thread: parsedElsewhere() runs on the GUI thread soon (once, however often this is called
-// meanwhile).
+// meanwhile). A parse whose only news is the screen, while a frame is already coming that will
+// show it, needs no wake-up: at full speed that saves the GUI thread one per write.
 void VT220Control::postDelivery()
 {
+    if (m_frameComing.load()) {
+        std::lock_guard lock(m_eventsLock);
+        if (m_events.empty() && m_events.printed.empty())
+            return;
+    }
     if (!m_deliveryPosted.exchange(true))
         m_parsedWakeup.post();
 }
@@ -378,8 +385,10 @@ void VT220Control::parsedElsewhere()
 {
     m_deliveryPosted.store(false);
     com::ComPtr<VT220Control> self(this);  // a handler may release us
-    if (m_widget)
+    if (m_widget) {
         m_widget->screenChanged();
+        m_frameComing.store(m_widget->frameScheduled());
+    }
     // Inside a call (its dialog or message box runs the event loop) the events wait for the
     // delivery at the call's end, as they always have.
     if (!m_inCall)
@@ -401,7 +410,7 @@ void VT220Control::deliverEvents()
             // Printer bytes that came since deliverPrinted() stay for its next round.
             m_events.printed.swap(events.printed);
         }
-        if (events.errors.empty() && events.toHost.empty() && events.bells == 0 && !events.resized)
+        if (events.empty())
             return;
         if (m_widget && events.resized) {
             m_widget->updateGeometry();

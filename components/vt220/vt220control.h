@@ -112,6 +112,8 @@ private:
     // Brings the news of a parse on the feed's thread to the GUI thread.
     GuiWakeup m_parsedWakeup;
     std::atomic<bool> m_deliveryPosted {false};
+    // A frame is scheduled that will show every parse finished before it starts.
+    std::atomic<bool> m_frameComing {false};
     QPointer<VtWidget> m_widget;
     PrinterOutput m_printer;
     std::atomic<vt::PrinterStatus> m_printerStatus {vt::PrinterStatus::Ready};  // as it last answered
@@ -136,6 +138,8 @@ private:
         int bells = 0;
         vt::BellMode bellMode = vt::BellMode::Beep;
         bool resized = false;
+        // Printer bytes are deliverPrinted()'s.
+        bool empty() const { return toHost.empty() && errors.empty() && bells == 0 && !resized; }
     };
     std::mutex m_eventsLock;
     Events m_events;  // guarded by m_eventsLock

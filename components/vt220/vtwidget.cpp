@@ -104,6 +104,8 @@ void VtWidget::ring(vt::BellMode mode)
 // Once per frame: the renderer draws what changed; rendered() then repaints it.
 void VtWidget::paintFrame()
 {
+    if (m_frameStarted)
+        m_frameStarted();
     m_sinceFrame.start();
     m_renderPending = true;
     m_renderer.request(look(), std::exchange(m_repaintAll, false));

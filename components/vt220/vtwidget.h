@@ -43,6 +43,8 @@ public:
     void setNumLock(bool on) { m_numLock = on; }
     // Called after a key or a paste went into the terminal.
     void setInputHandler(std::function<void()> handler) { m_inputHandled = std::move(handler); }
+    // Called as each frame begins, before it reads the screen.
+    void setFrameHandler(std::function<void()> handler) { m_frameStarted = std::move(handler); }
 
     // The screen changed: repaint what is damaged on the next frame.
     void screenChanged();
@@ -51,6 +53,8 @@ public:
     void ring(vt::BellMode mode);
     // True while damage waits for the next frame or its render.
     bool frameDue() const { return m_frameTimer.isActive() || m_renderPending; }
+    // True while a frame is scheduled that has not begun (it shows what is parsed by then).
+    bool frameScheduled() const { return m_frameTimer.isActive(); }
 
     CellMetrics metrics() const { return m_metrics; }
     QSize sizeHint() const override;
@@ -102,6 +106,7 @@ private:
     KeyMap m_keyMap;
     bool m_numLock = true;
     std::function<void()> m_inputHandled;
+    std::function<void()> m_frameStarted;
 
     QScrollBar* m_scrollBar = nullptr;
     QTimer m_frameTimer;
