@@ -21,9 +21,10 @@
 // m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps. The order is m_terminalLock,
 // then m_queueLock: the parser takes a write off the queue only while it holds the terminal, so a
 // write found under both locks with the queue empty can be parsed at once, in order. Nothing takes
-// the terminal's lock while holding the queue's. Neither is held while the parsed handler runs
-// on the parser thread; the terminal's may be held by drain()'s caller, so the handler only
-// arranges for later work. The locks do not nest: no code holds an access while taking another.
+// the terminal's lock while holding the queue's. The parsed handler runs with neither held on the
+// parser thread and after drain(), but inside access() with the terminal's held, so it only
+// arranges for later work (a lock it takes comes after the terminal's, as the terminal's events'
+// do). An access is never taken while another is held: the lock is a plain mutex.
 #pragma once
 
 #include "components/vt220/emulator/terminal.h"

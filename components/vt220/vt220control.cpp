@@ -255,20 +255,15 @@ void VT220Control::bell()
 // The printer's job, its idle timer and its spooler process live on the GUI thread: the bytes wait
 // with the other events and deliverPrinted() prints them there, in order, raising the error
 // the emulator would have raised when they cannot be printed.
-bool VT220Control::print(std::string_view bytes)
-{
-    std::lock_guard lock(m_eventsLock);
-    if (m_events.printed.empty() || m_events.printed.back().fromHost)
-        m_events.printed.push_back({false, {}});
-    m_events.printed.back().bytes.append(bytes);
-    return true;
-}
+bool VT220Control::print(std::string_view bytes) { return notePrinted(false, bytes); }
 
-bool VT220Control::printFromHost(std::string_view bytes)
+bool VT220Control::printFromHost(std::string_view bytes) { return notePrinted(true, bytes); }
+
+bool VT220Control::notePrinted(bool fromHost, std::string_view bytes)
 {
     std::lock_guard lock(m_eventsLock);
-    if (m_events.printed.empty() || !m_events.printed.back().fromHost)
-        m_events.printed.push_back({true, {}});
+    if (m_events.printed.empty() || m_events.printed.back().fromHost != fromHost)
+        m_events.printed.push_back({fromHost, {}});
     m_events.printed.back().bytes.append(bytes);
     return true;
 }
@@ -335,7 +330,7 @@ void VT220Control::askHostPrint()
 {
     m_questionPosted = false;
     // Inside a call the question waits for its end: the call's delivery posts it again.
-    if (m_inCall || hostPrintAllowed() || m_printing.empty())
+    if (m_inCall || hostPrintAllowed().has_value() || m_printing.empty())
         return;
     com::ComPtr<VT220Control> self(this);  // the box runs the event loop, where we may be released
     m_asking = true;

@@ -12,6 +12,9 @@
 // configuration's host_print says allow or deny; its bytes wait, in order with the user's, until
 // the answer, and what is denied never reaches the printer. The question is a message box posted
 // to the event loop, so the writer (the server's serial pass) never waits for the user.
+//
+// Locks: m_eventsLock guards m_events; it is taken inside the feed's terminal lock (the emulator's
+// events, the parsed handler) and never held while taking that lock or calling out.
 #pragma once
 
 #include "components/host/hostedcontrol.h"
@@ -94,6 +97,7 @@ private:
     void resized(int cols, int rows) override;
     void modesChanged() override;
 
+    bool notePrinted(bool fromHost, std::string_view bytes);
     void applyConfig();
     template <class F>
     auto inDialog(F&& run);
