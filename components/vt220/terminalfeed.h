@@ -14,14 +14,14 @@
 // - access(): drain(), then the terminal under its lock, for input that must see every byte
 //   written before it in the modes they set (a key, a paste, new settings).
 // The terminal's events run under the lock, on whichever thread parses; the parsed handler tells
-// the owner when a parse happened that the writer did not see (on the parser thread, or in
-// drain()), so it can pick up those events on its own thread.
+// the owner when a parse happened that the writer did not see (on the parser thread, in drain()
+// or access()), so it can pick up those events on its own thread.
 //
 // Locks: m_terminalLock guards the terminal (and the events it raises run under it);
-// m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps. The order is m_terminalLock,
-// then m_queueLock: the parser takes a write off the queue only while it holds the terminal, so a
-// write found under both locks with the queue empty can be parsed at once, in order. Nothing takes
-// the terminal's lock while holding the queue's. The parsed handler runs with neither held on the
+// m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps.
+// The order is m_terminalLock, then m_queueLock: the parser takes a write off the queue only
+// while it holds the terminal, so a write found under both locks with the queue empty can be
+// parsed at once, in order. Nothing takes the terminal's lock while holding the queue's. The parsed handler runs with neither held on the
 // parser thread and after drain(), but inside access() with the terminal's held, so it only
 // arranges for later work (a lock it takes comes after the terminal's, as the terminal's events'
 // do). An access is never taken while another is held: the lock is a plain mutex.
@@ -54,7 +54,7 @@ public:
     TerminalFeed& operator=(const TerminalFeed&) = delete;
 
     // Called after a parse that the writer did not see happen: on the parser thread, or inside
-    // drain(). Set it before the first write.
+    // drain() or access(). Set it before the first write.
     void setParsedHandler(std::function<void()> handler) { m_parsed = std::move(handler); }
 
     // Queues `bytes`, or parses them before returning; true when they were parsed before returning.
