@@ -65,7 +65,7 @@ bool CConnectionListDlg::Create(QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(fromDialogUnits(dialogFont, 7, 7, 275, 95));
-    // The five columns are wider than the list: it scrolls sideways to the last of them.
+    // The columns are wider than the list: it scrolls sideways to the last of them.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setRootIsDecorated(false);
