@@ -1,12 +1,18 @@
-// tidewire-help [FILE.chm[::/TOPIC]]: the help viewer on its own, at the given file and topic;
-// without an argument, "Tidewire Help.chm" beside this program at its default topic. Runs until
-// the window is closed.
+// tidewire-help [FILE.chm[::/TOPIC]]: the help viewer, at the given file and topic; without an
+// argument, "Tidewire Help.chm" beside this program at its default topic. One viewer runs per user
+// and prefix: started while one runs, it hands the location to that one, which shows it and
+// raises its window, and ends. The viewer runs until its window is closed; the programs' Help,
+// Contents starts it the same way, so a help file that crashes it never takes a program along.
 //
-// Test seam: with TIDEWIRE_TEST_HELP set, once the event loop runs the tool prints what its window
-// shows, `tidewire-help: "TITLE" shows "SHOWN"` (SHOWN: the topic's title, or the viewer's message
-// when it has no topic to show), and closes the window, which ends the run.
+// Test seam: with TIDEWIRE_TEST_HELP set to N (a number; 1 for any other value), once the event
+// loop runs after each of the first N locations shown, the tool prints what its window shows,
+// `tidewire-help: "TITLE" shows "SHOWN"` (SHOWN: the topic's title, or the viewer's message
+// when it has no topic to show); after the Nth it stops taking locations and closes the window,
+// which ends the run.
 #include "platform/help/helpbrowser.h"
 #include "platform/help/helpviewer.h"
+#include "platform/help/viewerchannel.h"
+#include "tools/tidewire-help/viewerservice.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,7 +23,7 @@
 
 namespace {
 
-void reportAndClose(tidewire::help::HelpViewer& viewer)
+void report(const tidewire::help::HelpViewer& viewer)
 {
     if (viewer.isVisible()) {
         const QTextBrowser* topic = viewer.browser();
@@ -27,7 +33,16 @@ void reportAndClose(tidewire::help::HelpViewer& viewer)
     } else {
         std::fprintf(stderr, "tidewire-help: no window\n");
     }
-    viewer.close();
+}
+
+// How many locations the test seam reports before the run ends; 0 when it is off.
+int reportsWanted()
+{
+    if (!qEnvironmentVariableIsSet("TIDEWIRE_TEST_HELP"))
+        return 0;
+    bool number = false;
+    const int wanted = qEnvironmentVariableIntValue("TIDEWIRE_TEST_HELP", &number);
+    return number && wanted > 0 ? wanted : 1;
 }
 
 }  // namespace
@@ -39,13 +54,28 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    const std::string location = argc == 2
+    const std::string location = tidewire::help::absoluteLocation(argc == 2
         ? std::string(argv[1])
-        : QFile::encodeName(QCoreApplication::applicationDirPath() + "/Tidewire Help.chm").toStdString();
+        : QFile::encodeName(QCoreApplication::applicationDirPath() + "/Tidewire Help.chm").toStdString());
     tidewire::help::HelpViewer viewer;
-    viewer.display(location);
-    viewer.show();
-    if (qEnvironmentVariableIsSet("TIDEWIRE_TEST_HELP"))
-        QTimer::singleShot(0, &viewer, [&viewer] { reportAndClose(viewer); });
+    ViewerService service;
+    int reportsLeft = reportsWanted();
+    const auto show = [&](const std::string& where) {
+        viewer.present(where);
+        if (reportsLeft > 0) {
+            QTimer::singleShot(0, &viewer, [&] {
+                if (--reportsLeft == 0)
+                    service.stop();  // before the report: whoever sees it finds no viewer here
+                report(viewer);
+                if (reportsLeft == 0)
+                    viewer.close();
+            });
+        }
+    };
+    QObject::connect(&service, &ViewerService::locationArrived, &viewer,
+                     [&](const QByteArray& where) { show(where.toStdString()); });
+    if (!service.claim(location))
+        return 0;
+    show(location);
     return app.exec();
 }
