@@ -31,4 +31,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     ok->setGeometry(fromDialogUnits(dialogFont, 178, 34, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    tidewire::widenToText(this, {version, purpose}, {ok});
 }

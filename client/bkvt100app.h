@@ -10,10 +10,8 @@
 #include "platform/framework/sdi.h"
 
 #include <QStringList>
-#include <memory>
 
 class CBKVT100View;
-class QPrinter;
 
 class CBKVT100App : public CWinApp {
 public:
@@ -25,20 +23,15 @@ public:
     // COM uninitialised; the framework's settings are saved when the object ends.
     int ExitInstance();
 
-    CFrameWnd* frame() const { return m_frame.get(); }
+    CFrameWnd* frame() const;
     CBKVT100View* view() const;
     bool routeCommand(UINT id);
 
     void OnAppAbout();
-    void OnNewDocument();
-    void OnOpenDocument();
-    void OnExit();
-    void OnFilePrintSetup();
+    // The exit command, as a logout or a service manager's stop asks for it too.
+    void OnExit() { OnAppExit(); }
 
 private:
     QStringList m_arguments;
-    std::unique_ptr<CSingleDocTemplate> m_template;
-    std::unique_ptr<CFrameWnd> m_frame;
-    std::unique_ptr<QPrinter> m_printer;  // the printer chosen by Print Setup
     bool m_comInitialized = false;
 };

@@ -2,19 +2,21 @@
 // socket errors, close, disconnect, and the settings it reads and writes.
 #include "client/bkvt100view.h"
 
+#include "client/bytearrayvariant.h"
 #include "client/clientstrings.h"
+#include "client/keyguardsetting.h"
 #include "client/mainfrm.h"
+#include "client/receivedrain.h"
 #include "client/serverinfodlg.h"
 #include "client/settings.h"
 #include "client/socketerrors.h"
 #include "components/host/sktcontract.h"
 #include "components/host/vtcontract.h"
-#include "platform/com/safearray.h"
+#include "platform/framework/guard.h"
 #include "platform/framework/messagebox.h"
 
 #include <QDialog>
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 using namespace tidewire::host;
@@ -26,50 +28,19 @@ constexpr const char* kTerminalConfig = "BKVT100ConfigClient";
 constexpr SHORT kTerminalFont = 7;  // the DEC medium font
 constexpr char kConnectByte = '\x17';
 
-// A byte array variant over a fresh zero-filled array of `size` bytes; it owns the array.
-class ByteArrayVariant {
-public:
-    explicit ByteArrayVariant(ULONG size)
-    {
-        VariantInit(&m_variant);
-        if (SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, size)) {
-            m_variant.vt = VT_ARRAY | VT_UI1;
-            m_variant.parray = array;
-        }
-    }
-    ~ByteArrayVariant() { VariantClear(&m_variant); }
-    ByteArrayVariant(const ByteArrayVariant&) = delete;
-    ByteArrayVariant& operator=(const ByteArrayVariant&) = delete;
-
-    bool valid() const { return m_variant.parray != nullptr; }
-    char* data() const { return static_cast<char*>(m_variant.parray->pvData); }
-    VARIANT* get() { return &m_variant; }
-
-private:
-    VARIANT m_variant;
-};
-
-// The integer a text starts with: leading blanks, an optional sign, decimal digits; 0 without.
-int leadingInteger(const std::string& text)
-{
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 }  // namespace
 
 CBKVT100View::CBKVT100View()
 {
     bindCommands();
     bindEvents();
+    m_reconnectTimer.setInterval(kReconnectIntervalMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this,
+            [this] { tidewire::runReportingExceptions([this] { reconnectTry(); }); });
 }
 
-CBKVT100View::~CBKVT100View()
-{
-    delete m_pVt;
-    m_pVt = nullptr;
-    delete m_pSkt;
-    m_pSkt = nullptr;
-}
+// The members go terminal first, then socket, before the base deletes any other child.
+CBKVT100View::~CBKVT100View() = default;
 
 void CBKVT100View::bindCommands()
 {
@@ -77,6 +48,8 @@ void CBKVT100View::bindCommands()
     bindUpdateCommand(ID_FILE_CONNECT, [this](CCmdUI& ui) { ui.Enable(m_connected == 0); });
     bindCommand(ID_FILE_DISCONNECT, [this] { OnFileDisconnect(); });
     bindUpdateCommand(ID_FILE_DISCONNECT, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
+    bindCommand(ID_FILE_RECONNECT, [this] { OnReconnect(); });
+    bindUpdateCommand(ID_FILE_RECONNECT, [this](CCmdUI& ui) { ui.SetCheck(m_reconnect); });
     bindCommand(ID_TCPIP_SERVERINFO, [this] { OnServerInfo(); });
     bindCommand(ID_OPTIONS_COLORS, [this] { OnColors(); });
     bindUpdateCommand(ID_OPTIONS_COLORS, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
@@ -85,9 +58,7 @@ void CBKVT100View::bindCommands()
     bindCommand(ID_KEYGUARD_OFF, [this] { OnKeyGuard(0); });
     bindUpdateCommand(ID_KEYGUARD_OFF, [this](CCmdUI& ui) { ui.SetCheck(m_keyGuard == 0); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
-    bindCommand(ID_FILE_PRINT, [this] { OnFilePrint(false); });
-    bindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
-    bindCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrint(true); });
+    bindPrintCommands();  // the view draws nothing: a blank page
 }
 
 void CBKVT100View::bindEvents()
@@ -103,12 +74,12 @@ int CBKVT100View::OnCreate()
 {
     if (CView::OnCreate() == -1)
         return -1;
-    m_pVt = new (std::nothrow) CVt;
+    m_pVt.reset(new (std::nothrow) CVt);
     if (!m_pVt || !m_pVt->Create("Brackenford VT100 Client", WS_CHILD | WS_VISIBLE, ControlRect {0, 0, 100, 100},
                                  this, IDC_VT220_CONTROL, &m_sinks))
         return -1;
     m_pVt->SetShowHelp(false);
-    m_pSkt = new (std::nothrow) CSkt;
+    m_pSkt.reset(new (std::nothrow) CSkt);
     if (!m_pSkt || !m_pSkt->Create("Brackenford WinSock", WS_CHILD, ControlRect {}, this, IDC_WINSOCK_CONTROL,
                                    &m_sinks))
         return -1;
@@ -130,16 +101,19 @@ bool CBKVT100View::ReadSetting(BSTR valueName, std::string& text) const
 void CBKVT100View::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
-    std::string text;
-    if (ReadSetting(clientSettingNames().keyGuard.get(), text))
-        m_keyGuard = leadingInteger(text);
+    const KeyGuardSetting setting = keyGuardFromSetting(ReadSettingValue(clientSettingNames().keyGuard.get()));
+    m_keyGuard = setting.keyGuard;
+    readReconnect();
     showState();
+    if (CMainFrame* frame = mainFrame(); frame && !setting.problem.isEmpty())
+        frame->ShowNotice(setting.problem);
 }
 
 void CBKVT100View::OnFileConnect()
 {
     if (m_connected != 0 || !m_pSkt || !m_pVt)
         return;
+    stopReconnecting();  // the user's own connect takes over
     std::string address;
     if (!ReadSetting(clientSettingNames().ipAddress.get(), address)) {
         CServerInfoDlg dialog(this);
@@ -184,29 +158,9 @@ void CBKVT100View::OnSocketReceive()
 {
     if (!m_pSkt || !m_pVt || m_connected == 0)
         return;
-    // Drains everything waiting, in reads sized by the reported count. A box shown by an error
-    // inside the loop runs a message loop, so the connection may have ended meanwhile.
-    while (m_connected != 0) {
-        const SHORT count = m_pSkt->GetReceiveCount();
-        if (count < 1)
-            break;
-        ByteArrayVariant buffer(static_cast<ULONG>(count) + 1);
-        if (!buffer.valid())
-            break;
-        m_pSkt->SetReceiveLen(count);
-        const LONG read = m_pSkt->ReceiveB(buffer.get());
-        // Every 0x00 is dropped rather than ending the text there: a foreign server may send
-        // 0x00, and the rest of the read would be lost.
-        std::string text;
-        text.reserve(static_cast<std::size_t>(count));
-        for (const char* byte = buffer.data(); byte != buffer.data() + count; ++byte)
-            if (*byte != '\0')
-                text.push_back(*byte);
-        if (!text.empty())
-            m_pVt->SetWriteData(text.c_str());
-        if (read <= 0)
-            break;  // a failed read reports itself through OnError; asking again would spin
-    }
+    drainReceiveRound(
+        *m_pSkt, [this](const std::string& text) { m_pVt->SetWriteData(text.c_str()); },
+        [this] { return m_connected != 0; });
 }
 
 void CBKVT100View::OnTerminalData(const std::string& text)
@@ -228,8 +182,26 @@ void CBKVT100View::OnTerminalData(const std::string& text)
 
 void CBKVT100View::OnSocketError(SHORT code)
 {
-    if (const char* text = socketErrorText(code))
-        tidewire::messageBox(QString::fromLatin1(text), MB_OK);
+    const char* text = socketErrorText(code);
+    if (!text)
+        return;
+    if (m_quietErrors) {
+        const QString detail = connectFailureDetail(code);
+        m_lastTryFailure = detail.isEmpty() ? QString::fromLatin1(text) : detail;
+        return;
+    }
+    tidewire::messageBoxWithDetail(QString::fromLatin1(text), connectFailureDetail(code), MB_OK);
+}
+
+QString CBKVT100View::connectFailureDetail(SHORT code)
+{
+    if (code != kSktErrConnect && code != kSktErrNoRemoteAddress)
+        return {};
+    const QString reason = m_pSkt ? QString::fromLatin1(m_pSkt->GetLastErrorText().c_str()) : QString();
+    // The address as it was given, and for a failed connect the port it was tried on.
+    const QString where = code == kSktErrConnect ? QStringLiteral("%1:%2").arg(m_peer).arg(kServerPort)
+                                                 : QStringLiteral("\"%1\"").arg(m_peer);
+    return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 
 void CBKVT100View::OnSocketClose()
@@ -239,6 +211,8 @@ void CBKVT100View::OnSocketClose()
     m_connected = 0;
     if (m_pSkt)
         m_pSkt->Disconnect();
+    if (m_reconnect)
+        startReconnecting();
     showState();
 }
 
@@ -272,8 +246,19 @@ void CBKVT100View::OnDestroy()
     CView::OnDestroy();
 }
 
+CMainFrame* CBKVT100View::mainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(window());
+}
+
 void CBKVT100View::showState()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
-        frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0);
+    CMainFrame* frame = mainFrame();
+    if (!frame)
+        return;
+    QString retrying;
+    if (m_reconnectTimer.isActive())
+        retrying = m_reconnectTries == 0 ? QStringLiteral("waiting")
+                                         : QStringLiteral("try %1 failed: %2").arg(m_reconnectTries).arg(m_lastTryFailure);
+    frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0, retrying);
 }

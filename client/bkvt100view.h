@@ -2,7 +2,8 @@
 // view: the client's screen and keyboard) and the hidden socket control (child 61447: the TCP
 // connection to the server on port 5023). It writes what the server sends into the terminal with
 // every 0x00 removed, sends what the terminal produces through the KeyGuard filter (with KeyGuard
-// on only 0x17 passes), shows a box for each socket error, and keeps "KeyGuard" and "Config Name".
+// on only 0x17 passes), shows a box for each socket error, keeps "KeyGuard" and "Config Name", and
+// with "Reconnect Automatically" chosen tries a connection the server ended again every 2 s.
 #pragma once
 
 #include "components/host/eventsink.h"
@@ -11,7 +12,11 @@
 #include "platform/framework/docview.h"
 
 #include <QString>
+#include <QTimer>
+#include <memory>
 #include <string>
+
+class CMainFrame;
 
 class CBKVT100View : public CView {
 public:
@@ -36,9 +41,14 @@ public:
     bool ReadSetting(BSTR valueName, std::string& text) const;
 
     bool IsConnected() const { return m_connected != 0; }
+    // "Reconnect Automatically": a connection the server ends is tried again every 2 s with the
+    // same address until one is made, the user connects, or the choice is turned off.
+    static constexpr int kReconnectIntervalMs = 2000;
+    bool GetReconnect() const { return m_reconnect; }
+    int GetReconnectTries() const { return m_reconnectTries; }
     int GetKeyGuard() const { return m_keyGuard; }
-    tidewire::host::CVt* GetTerminal() const { return m_pVt; }
-    tidewire::host::CSkt* GetSocket() const { return m_pSkt; }
+    tidewire::host::CVt* GetTerminal() const { return m_pVt.get(); }
+    tidewire::host::CSkt* GetSocket() const { return m_pSkt.get(); }
 
 protected:
     int OnCreate() override;
@@ -52,15 +62,29 @@ private:
     void OnServerInfo();
     void OnColors();
     void OnKeyGuard(int on);
+    // Automatic reconnection (viewreconnect.cpp).
+    void OnReconnect();
+    void readReconnect();
+    void startReconnecting();
+    void reconnectTry();
+    void stopReconnecting();
     void OnHelpContents();
-    void OnFilePrint(bool preview);
     // Tells the frame's status bar the connection and KeyGuard state.
     void showState();
+    CMainFrame* mainFrame() const;
+    // The detail of a failed connect's box: where it went and the system's reason; empty for
+    // any other error code.
+    QString connectFailureDetail(SHORT code);
 
-    tidewire::host::CSkt* m_pSkt = nullptr;  // owned
-    tidewire::host::CVt* m_pVt = nullptr;    // owned
+    std::unique_ptr<tidewire::host::CSkt> m_pSkt;
+    std::unique_ptr<tidewire::host::CVt> m_pVt;
     int m_connected = 0;
     int m_keyGuard = 1;
     QString m_peer;  // the address text of the current connection, for the status bar
+    bool m_reconnect = false;
+    QTimer m_reconnectTimer;
+    int m_reconnectTries = 0;
+    bool m_quietErrors = false;   // an automatic try's failure goes to the status bar, not a box
+    QString m_lastTryFailure;     // why the last automatic try failed
     tidewire::host::CEventSinkMap m_sinks;
 };

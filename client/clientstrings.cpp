@@ -9,6 +9,7 @@ void addClientStrings()
         {IDR_MAINFRAME, "Client\n\nBKVT10\n\n\nBKVT100.Document\nBKVT10 Document"},
         {ID_FILE_CONNECT, "Connect to server\nConnect"},
         {ID_FILE_DISCONNECT, "Terminate connection\nDisconnect"},
+        {ID_FILE_RECONNECT, "Connect again every 2 seconds when the server ends the connection\nReconnect Automatically"},
         {ID_TCPIP_SERVERINFO, "Change server info\nServer Info"},
         {ID_OPTIONS_COLORS, "Change terminal colors\nColors"},
         {ID_KEYGUARD_ON, "Toggle keyguard on\nKeyguard On"},

@@ -17,6 +17,7 @@ constexpr UINT ID_OPTIONS_COLORS = 32774;
 constexpr UINT ID_KEYGUARD_ON = 32780;
 constexpr UINT ID_KEYGUARD_OFF = 32781;
 constexpr UINT ID_HELP_CONTENTS = 32793;
+constexpr UINT ID_FILE_RECONNECT = 32794;  // "Reconnect Automatically"
 
 constexpr UINT ID_SEPARATOR = 0;  // the status bar's message pane
 constexpr UINT AFX_IDW_TOOLBAR = 59392;

@@ -2,14 +2,11 @@
 #include "client/mainfrm.h"
 
 #include "client/clientstrings.h"
-#include "client/lockindicators.h"
 #include "client/programicon.h"
 #include "platform/framework/strings.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -43,6 +40,9 @@ void CMainFrame::createMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(command(ID_FILE_CONNECT, "&Connect", file));
     file->addAction(command(ID_FILE_DISCONNECT, "&Disconnect", file));
+    QAction* reconnect = command(ID_FILE_RECONNECT, "&Reconnect Automatically", file);
+    reconnect->setCheckable(true);
+    file->addAction(reconnect);
     file->addSeparator();
     file->addAction(command(ID_APP_EXIT, "E&xit", file));
 
@@ -87,14 +87,14 @@ bool CMainFrame::createToolBar()
 
 bool CMainFrame::createStatusBar()
 {
-    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar = new CStatusBar(this);
     m_wndStatusBar->setObjectName(QString::number(AFX_IDW_STATUS_BAR));
     setStatusBar(m_wndStatusBar);
-    // The message pane: fly-by prompts show over it, and it shows the connection state between.
-    m_state = new QLabel(tidewire::loadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
-    m_state->setObjectName(QStringLiteral("messagePane"));
-    m_wndStatusBar->addWidget(m_state, 1);
-    m_locks = new LockIndicators(m_wndStatusBar);
+    if (!m_wndStatusBar->SetIndicators({0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}))
+        return false;
+    // Fly-by prompts show over the message pane, and it shows the connection state between.
+    m_state = tidewire::loadString(AFX_IDS_IDLEMESSAGE);
+    m_wndStatusBar->setIdleMessage(m_state);
     return true;
 }
 
@@ -122,17 +122,26 @@ void CMainFrame::createAccelerators()
     }
 }
 
-void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard)
+void CMainFrame::ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying)
 {
-    if (!m_state)
-        return;
-    const QString connection = connected ? QStringLiteral("Connected to ") + address : QStringLiteral("Disconnected");
+    const QString connection = connected          ? QStringLiteral("Connected to ") + address
+                               : retrying.isEmpty() ? QStringLiteral("Disconnected")
+                                                    : QStringLiteral("Reconnecting to ") + address + QStringLiteral(", ") + retrying;
     const QString typing = keyGuard ? QStringLiteral("KeyGuard on: watching only")
                                     : QStringLiteral("KeyGuard off: typing goes to the device");
-    m_state->setText(connection + QStringLiteral("  |  ") + typing);
+    m_state = connection + QStringLiteral("  |  ") + typing;
+    if (m_wndStatusBar)
+        m_wndStatusBar->setIdleMessage(m_state);
+    updateToolBars();
 }
 
-QString CMainFrame::connectionStateText() const
+void CMainFrame::ShowNotice(const QString& text)
 {
-    return m_state ? m_state->text() : QString();
+    if (m_wndStatusBar)
+        m_wndStatusBar->showMessage(text);
+}
+
+QString CMainFrame::noticeText() const
+{
+    return m_wndStatusBar ? m_wndStatusBar->currentMessage() : QString();
 }

@@ -5,19 +5,22 @@
 #pragma once
 
 #include "platform/framework/sdi.h"
+#include "platform/framework/statusbar.h"
 
-class QLabel;
-class QStatusBar;
 class QToolBar;
-class LockIndicators;
 
 class CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CCmdTarget* application);
 
-    // "Connected to ADDRESS" or "Disconnected", and the KeyGuard state.
-    void ShowConnectionState(bool connected, const QString& address, bool keyGuard);
-    QString connectionStateText() const;
+    // "Connected to ADDRESS", "Disconnected" or, with `retrying` saying how far the automatic
+    // reconnection is, "Reconnecting to ADDRESS, <retrying>"; then the KeyGuard state. The
+    // message pane's text while no prompt is up; the toolbar follows the new state.
+    void ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying = {});
+    QString connectionStateText() const { return m_state; }
+    // A notice in the message pane until the next prompt replaces it.
+    void ShowNotice(const QString& text);
+    QString noticeText() const;
 
 protected:
     int OnCreate() override;
@@ -28,8 +31,7 @@ private:
     void createMenu();
     void createAccelerators();
 
-    QStatusBar* m_wndStatusBar = nullptr;
+    CStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    QLabel* m_state = nullptr;  // the message pane's text while no prompt is shown
-    LockIndicators* m_locks = nullptr;
+    QString m_state;
 };

@@ -30,6 +30,7 @@ CServerInfoDlg::CServerInfoDlg(QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(fromDialogUnits(dialogFont, 101, 34, 50, 14));
+    tidewire::widenToText(this, {label}, {m_edit});
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

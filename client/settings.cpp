@@ -38,18 +38,26 @@ ComError::ComError(HRESULT code) : std::runtime_error(tidewire::com::comErrorTex
 {
 }
 
-bool ReadSetting(BSTR valueName, std::string& text)
+std::optional<SettingValue> ReadSettingValue(BSTR valueName)
 {
     ComPtr<IBKRegistryEditor> editor;
     if (FAILED(createEditor(editor)) || !editor)
-        return false;
-    LONG type = 0;
+        return std::nullopt;
+    SettingValue read;
     LONG size = 0;
     BStr value;
-    if (FAILED(editor->GetRegistryValue(clientSettingNames().key.get(), valueName, &type, &size, value.out())))
-        return false;
-    text = value.ansi();
-    return true;
+    if (FAILED(editor->GetRegistryValue(clientSettingNames().key.get(), valueName, &read.type, &size, value.out())))
+        return std::nullopt;
+    read.text = value.ansi();
+    return read;
+}
+
+bool ReadSetting(BSTR valueName, std::string& text)
+{
+    const std::optional<SettingValue> value = ReadSettingValue(valueName);
+    if (value)
+        text = value->text;
+    return value.has_value();
 }
 
 void WriteStringSetting(BSTR valueName, const std::string& value)

@@ -1,16 +1,11 @@
 // The view's commands besides connect and disconnect: server address dialog, terminal colours,
-// KeyGuard on and off, the help file, and printing (the view draws nothing: a blank page).
+// KeyGuard on and off, and the help file.
 #include "client/bkvt100view.h"
 
 #include "client/serverinfodlg.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
-
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 void CBKVT100View::OnServerInfo()
 {
@@ -45,20 +40,4 @@ void CBKVT100View::OnHelpContents()
         return;
     const std::string path = program.substr(0, slash) + "/Tidewire Help.chm::/Introducing Tidewire.htm";
     tidewire::help::HtmlHelpA(nullptr, path.c_str(), tidewire::help::HH_DISPLAY_TOPIC, 0);
-}
-
-void CBKVT100View::OnFilePrint(bool preview)
-{
-    QPrinter printer;
-    // Nothing is drawn: the terminal control paints the screen, the view's draw hook is empty.
-    auto printBlank = [](QPrinter* target) { QPainter painter(target); };
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, printBlank);
-        dialog.exec();
-        return;
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printBlank(&printer);
 }

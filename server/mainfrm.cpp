@@ -133,7 +133,6 @@ void CMainFrame::addAccelerators()
         QAction* accelerator = command(entry.id, QString(), this);
         accelerator->setShortcuts(entry.keys);
         accelerator->setObjectName(QStringLiteral("accelerator%1").arg(entry.id));
-        connect(accelerator, &QAction::triggered, this, [this, id = entry.id] { routeCommand(id); });
-        addAction(accelerator);
+        addCommandKey(accelerator);
     }
 }

@@ -70,4 +70,10 @@ BOOL CSkt::Disconnect()
     return toBool(invokeAs(VT_BOOL, kDispDisconnect, DISPATCH_METHOD));
 }
 
+std::string CSkt::GetLastErrorText()
+{
+    com::Variant result = invoke(kDispLastErrorText, DISPATCH_PROPERTYGET);
+    return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
+}
+
 }  // namespace tidewire::host

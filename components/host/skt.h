@@ -7,6 +7,8 @@
 
 #include "components/host/controlwnd.h"
 
+#include <string>
+
 namespace tidewire::host {
 
 class CSkt : public CControlWnd {
@@ -26,6 +28,9 @@ public:
     // Sends the first `count` bytes of the byte array that `buffer` holds.
     BOOL SendB(VARIANT* buffer, LONG count);
     BOOL Disconnect();
+    // Why the last failed NameToAddr or Connect failed, in the system's words; empty when the
+    // control does not say.
+    std::string GetLastErrorText();
 
 };
 

@@ -19,6 +19,9 @@ enum SktDispid : DISPID {
     kDispNameToAddr = 37,    // (host) long: IPv4 address in host byte order, 0 when unresolved
     kDispReceiveB = 50,      // (VARIANT* byte array) long: bytes read into the array's data
     kDispSendB = 51,         // (VARIANT byte array, long count) BOOL
+    // get, string: the system's words for why the last failed NameToAddr or Connect failed
+    // ("Connection refused"); empty when it gave none. Beyond the original control's interface.
+    kDispLastErrorText = 60,
 };
 
 enum SktEventDispid : DISPID {

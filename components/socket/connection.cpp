@@ -57,15 +57,15 @@ ConnectFailure SktConnection::connect(std::uint32_t addressHostOrder, std::uint1
         return ConnectFailure::None;
     PendingFd socket {::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
     if (socket.fd < 0)
-        return ConnectFailure::NoSocket;
+        return fail(ConnectFailure::NoSocket, errno);
     sockaddr_in local {};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        return ConnectFailure::Bind;
+        return fail(ConnectFailure::Bind, errno);
     const linger lingerOn {1, kLingerSeconds};
     if (setsockopt(socket.fd, SOL_SOCKET, SO_LINGER, &lingerOn, sizeof lingerOn) != 0)
-        return ConnectFailure::Setup;
+        return fail(ConnectFailure::Setup, errno);
 
     sockaddr_in remote {};
     remote.sin_family = AF_INET;
@@ -76,17 +76,27 @@ ConnectFailure SktConnection::connect(std::uint32_t addressHostOrder, std::uint1
         rc = ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        if (errno != EINPROGRESS || !waitWritable(socket.fd, Clock::now() + timeout, socket.fd))
-            return ConnectFailure::Connect;
+        if (errno != EINPROGRESS)
+            return fail(ConnectFailure::Connect, errno);
+        if (!waitWritable(socket.fd, Clock::now() + timeout, socket.fd))
+            return fail(ConnectFailure::Connect, ETIMEDOUT);
         int error = 0;
         socklen_t length = sizeof error;
-        if (getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-            return ConnectFailure::Connect;
+        if (getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            error = errno;
+        if (error != 0)
+            return fail(ConnectFailure::Connect, error);
     }
     if (!m_socket.Attach(socket.fd, FD_READ | FD_CLOSE))
-        return ConnectFailure::Setup;
+        return fail(ConnectFailure::Setup, EINVAL);
     socket.release();
     return ConnectFailure::None;
+}
+
+ConnectFailure SktConnection::fail(ConnectFailure failure, int error)
+{
+    m_connectError = error;
+    return failure;
 }
 
 void SktConnection::close()

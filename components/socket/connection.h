@@ -38,6 +38,8 @@ public:
 
     // addressHostOrder and port as the caller gives them; `timeout` bounds the wait.
     ConnectFailure connect(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
+    // The errno of the last failed connect (ETIMEDOUT when the peer never answered).
+    int connectError() const { return m_connectError; }
     bool connected() const { return m_socket.m_hSocket != INVALID_SOCKET; }
     void close();
 
@@ -64,9 +66,12 @@ private:
     // a socket still being connected, not yet the connection's own).
     bool waitWritable(int fd, std::chrono::steady_clock::time_point deadline, int pendingFd = -1);
 
+    ConnectFailure fail(ConnectFailure failure, int error);
+
     Socket m_socket {*this};
     Events m_events;
     IdleHook m_idle;
+    int m_connectError = 0;
 };
 
 }  // namespace tidewire::socketctrl

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <cstring>
 #include <netdb.h>
 #include <optional>
 #include <type_traits>
@@ -145,16 +146,21 @@ QWidget* SocketControl::Widget() { return m_widget.data(); }
 
 LONG SocketControl::nameToAddr(const std::string& host)
 {
-    if (host.empty())
+    m_resolveErrorText.clear();
+    if (host.empty()) {
+        m_resolveErrorText = "no name given";
         return 0;
+    }
     in_addr address {};
     if (inet_aton(host.c_str(), &address) == 0) {
         addrinfo hints {};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
-        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        if (const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0 || !found) {
+            m_resolveErrorText = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
             return 0;
+        }
         address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
         freeaddrinfo(found);
     }
@@ -167,10 +173,13 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
     if (m_connection.connected())
         return true;
     SHORT failure = 0;
+    m_lastErrorText.clear();
     if (protocol != kSocketProtocolTcp)
         failure = kSktErrProtocolForAction;
-    else if (address == 0)
+    else if (address == 0) {
         failure = kSktErrNoRemoteAddress;
+        m_lastErrorText = m_resolveErrorText;
+    }
     else if (port < 1 || port > 0xFFFF)
         failure = kSktErrNoRemotePort;
     else {
@@ -181,6 +190,8 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
         case ConnectFailure::Setup: failure = kSktErrSetup; break;
         case ConnectFailure::Connect: failure = kSktErrConnect; break;
         }
+        if (failure != 0)
+            m_lastErrorText = std::strerror(m_connection.connectError());
     }
     if (failure != 0) {
         fireError(failure);
@@ -275,8 +286,8 @@ const com::DispatchTable& SocketControl::dispatchTable()
     using com::DispatchCall;
     static const com::DispatchTable table {
         {"NameToAddr", kDispNameToAddr, DISPATCH_METHOD, VT_I4, {{"host", VT_BSTR}},
-         [](void*, DispatchCall& call) {
-             return setResult(call, nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
+         [](void* self, DispatchCall& call) {
+             return setResult(call, control(self).nameToAddr(com::ansiTextFromBstr(call.bstrArg(0))));
          }},
         {"Connect", kDispConnect, DISPATCH_METHOD, VT_BOOL,
          {{"protocol", VT_I2}, {"address", VT_I4}, {"port", VT_I4}},
@@ -312,6 +323,12 @@ const com::DispatchTable& SocketControl::dispatchTable()
          }},
         {"Disconnect", kDispDisconnect, DISPATCH_METHOD, VT_BOOL, {},
          [](void* self, DispatchCall& call) { return setResult(call, control(self).disconnect()); }},
+        {"LastErrorText", kDispLastErrorText, DISPATCH_PROPERTYGET, VT_BSTR, {},
+         [](void* self, DispatchCall& call) {
+             call.result().vt = VT_BSTR;
+             call.result().bstrVal = com::bstrFromAnsi(control(self).lastErrorText());
+             return call.result().bstrVal ? S_OK : E_OUTOFMEMORY;
+         }},
     };
     return table;
 }

@@ -48,13 +48,14 @@ public:
     static const com::DispatchTable& dispatchTable();
 
     // The operations behind the table. Byte areas are the data of one-dimensional byte arrays.
-    static LONG nameToAddr(const std::string& host);
+    LONG nameToAddr(const std::string& host);
     bool connect(SHORT protocol, LONG address, LONG port);
     SHORT receiveCount();
     SHORT receiveLen = kMaxReceiveCount;
     LONG receive(BYTE* data, ULONG size);
     bool send(const BYTE* data, LONG count);
     bool disconnect();
+    const std::string& lastErrorText() const { return m_lastErrorText; }
 
 private:
     ~SocketControl();
@@ -71,6 +72,8 @@ private:
     com::ComPtr<IDispatch> m_sink;
     std::chrono::milliseconds m_sendTimeout = kDefaultSendTimeout;
     bool m_closeOwed = false;  // OnClose not yet fired for the current connection
+    std::string m_resolveErrorText;  // why the last NameToAddr gave 0; Connect(0) reports it
+    std::string m_lastErrorText;
 };
 
 }  // namespace tidewire::socketctrl

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
-#include <QMdiArea>
 
 namespace {
 constexpr int kModalRetryMs = 20;
@@ -22,8 +21,9 @@ CMultiDocTemplate::CMultiDocTemplate(std::function<std::unique_ptr<CDocument>()>
 {
 }
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(const QString* path, CMDIFrameWnd* mainFrame)
+CDocument* CMultiDocTemplate::OpenDocumentFile(const QString* path, CWinApp& app)
 {
+    CMDIFrameWnd* mainFrame = app.mainFrame();
     if (!mainFrame)
         return nullptr;
     std::unique_ptr<CDocument> document = m_makeDocument();
@@ -73,20 +73,29 @@ void CWinApp::LoadStdProfileSettings(int maxRecentFiles)
     m_recentFiles->load();
 }
 
-void CWinApp::AddDocTemplate(std::unique_ptr<CMultiDocTemplate> docTemplate)
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
 {
     m_template = std::move(docTemplate);
 }
 
-void CWinApp::setMainFrame(std::unique_ptr<CMDIFrameWnd> frame)
+CMDIFrameWnd* CWinApp::mainFrame() const
+{
+    return dynamic_cast<CMDIFrameWnd*>(m_mainFrame.get());
+}
+
+void CWinApp::setMainFrame(std::unique_ptr<CCommandFrame> frame)
 {
     m_mainFrame = std::move(frame);
 }
 
+CDocument* CWinApp::OpenDocumentFile(const QString* path)
+{
+    return m_template ? m_template->OpenDocumentFile(path, *this) : nullptr;
+}
+
 void CWinApp::OnFileNew()
 {
-    if (m_template)
-        m_template->OpenDocumentFile(nullptr, m_mainFrame.get());
+    OpenDocumentFile(nullptr);
 }
 
 void CWinApp::OnFileOpen()
@@ -94,7 +103,7 @@ void CWinApp::OnFileOpen()
     if (!m_template)
         return;
     const QString path = QFileDialog::getOpenFileName(m_mainFrame.get());
-    if (!path.isEmpty() && m_template->OpenDocumentFile(&path, m_mainFrame.get()) && m_recentFiles)
+    if (!path.isEmpty() && OpenDocumentFile(&path) && m_recentFiles)
         m_recentFiles->add(path);
 }
 
@@ -120,7 +129,8 @@ void CWinApp::OnFilePrintSetup()
 
 void CWinApp::destroyMainFrame()
 {
-    if (m_mainFrame && m_mainFrame->mdiArea()->subWindowList().size() > 0)
+    // Closing takes the documents and their views down in order; a closed frame has none left.
+    if (m_mainFrame)
         m_mainFrame->close();
     m_mainFrame.reset();
 }

@@ -1,5 +1,6 @@
 // The application object and its document template: InitInstance builds the main frame, the
-// template makes document, child frame and view together for the new and open commands.
+// template makes document, frame and view together for the new and open commands. The
+// application's standard handlers (New, Open, Print Setup, Exit) serve both kinds of main frame.
 #pragma once
 
 #include "platform/framework/cmdtarget.h"
@@ -10,17 +11,27 @@
 #include <memory>
 
 class QString;
+class CWinApp;
+
+// What makes a program's documents with their frames and views.
+class CDocTemplate {
+public:
+    virtual ~CDocTemplate() = default;
+    // A new document (path null) or one opened from *path, shown in `app`'s main frame; null,
+    // with nothing left over, when a step fails.
+    virtual CDocument* OpenDocumentFile(const QString* path, CWinApp& app) = 0;
+};
 
 // Makes one kind of document with its child frame and view inside a multi-document main frame.
-class CMultiDocTemplate {
+class CMultiDocTemplate : public CDocTemplate {
 public:
     CMultiDocTemplate(std::function<std::unique_ptr<CDocument>()> makeDocument,
                       std::function<CMDIChildWnd*()> makeFrame, std::function<CView*()> makeView);
 
-    // A new document (path null) or one opened from *path: the document's OnNewDocument or
-    // OnOpenDocument, then its frame and view (whose Create may fail), shown in `mainFrame`, then
-    // the view's OnInitialUpdate. Null, with nothing left over, when a step fails.
-    CDocument* OpenDocumentFile(const QString* path, CMDIFrameWnd* mainFrame);
+    // The document's OnNewDocument or OnOpenDocument, then its frame and view (whose Create may
+    // fail), shown in the application's multi-document main frame, then the view's
+    // OnInitialUpdate.
+    CDocument* OpenDocumentFile(const QString* path, CWinApp& app) override;
 
 private:
     std::function<std::unique_ptr<CDocument>()> m_makeDocument;
@@ -36,9 +47,15 @@ public:
     // Builds the main frame and the first document; false ends the program.
     virtual bool InitInstance() = 0;
 
-    void AddDocTemplate(std::unique_ptr<CMultiDocTemplate> docTemplate);
-    CMDIFrameWnd* mainFrame() const { return m_mainFrame.get(); }
-    void setMainFrame(std::unique_ptr<CMDIFrameWnd> frame);
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
+    // The main frame, of either kind; mainFrame() is the multi-document one (null for another).
+    CCommandFrame* GetMainWnd() const { return m_mainFrame.get(); }
+    CMDIFrameWnd* mainFrame() const;
+    void setMainFrame(std::unique_ptr<CCommandFrame> frame);
+
+    // A new document (path null) or one opened from *path, through the template; null when none
+    // was made.
+    CDocument* OpenDocumentFile(const QString* path);
 
     // The standard handlers of File New, File Open and Exit (bound by the constructor). Exit
     // cancels any open modal dialog first and closes the main frame when its handler has returned.
@@ -61,6 +78,6 @@ public:
 private:
     QString m_registryKey;
     std::unique_ptr<tidewire::RecentFileList> m_recentFiles;
-    std::unique_ptr<CMultiDocTemplate> m_template;
-    std::unique_ptr<CMDIFrameWnd> m_mainFrame;
+    std::unique_ptr<CDocTemplate> m_template;
+    std::unique_ptr<CCommandFrame> m_mainFrame;
 };

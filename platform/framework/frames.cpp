@@ -3,12 +3,8 @@
 
 #include "platform/framework/messagebox.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMenu>
-#include <QToolBar>
 
 CMDIChildWnd::CMDIChildWnd()
 {
@@ -48,15 +44,13 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-CMDIFrameWnd::CMDIFrameWnd(CCmdTarget* application)
-    : m_application(application), m_mdiArea(new QMdiArea(this))
+CMDIFrameWnd::CMDIFrameWnd(CCmdTarget* application) : CCommandFrame(application), m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         updateTitle();
         updateToolBars();
     });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMDIFrameWnd::updateToolBars);
     updateTitle();
 }
 
@@ -79,66 +73,12 @@ void CMDIFrameWnd::addChildFrame(CMDIChildWnd* child)
     updateTitle();
 }
 
-bool CMDIFrameWnd::routeCommand(UINT id)
+CCommandFrame::FrameTargets CMDIFrameWnd::frameTargets() const
 {
     CMDIChildWnd* child = MDIGetActive();
-    const bool taken = tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
-                                               child ? child->GetActiveDocument() : nullptr, child, this,
-                                               m_application},
-                                              id);
-    // A command is what changes command states; the frame may be gone when it was Exit.
-    QMetaObject::invokeMethod(this, &CMDIFrameWnd::updateToolBars, Qt::QueuedConnection);
-    return taken;
-}
-
-void CMDIFrameWnd::updateCommandActions(const QList<QAction*>& actions)
-{
-    CMDIChildWnd* child = MDIGetActive();
-    for (QAction* action : actions) {
-        const UINT id = tidewire::commandId(action);
-        if (id == 0)
-            continue;
-        CCmdUI ui(id);
-        tidewire::routeCommand({child ? child->GetActiveView() : nullptr,
-                                child ? child->GetActiveDocument() : nullptr, child, this,
-                                m_application},
-                               id, &ui);
-        action->setEnabled(ui.enabled());
-        if (action->isCheckable())
-            action->setChecked(ui.checked());
-    }
-}
-
-void CMDIFrameWnd::wireAction(QAction* action)
-{
-    if (tidewire::commandId(action) == 0 || action->property("tidewireWired").toBool())
-        return;
-    action->setProperty("tidewireWired", true);
-    connect(action, &QAction::triggered, this, [this, action] {
-        routeCommand(tidewire::commandId(action));
-    });
-    addAction(action);  // keeps its shortcut live whatever menu holds it
-}
-
-void CMDIFrameWnd::addCommandMenu(QMenu* menu)
-{
-    for (QAction* action : menu->actions())
-        wireAction(action);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateCommandActions(menu->actions()); });
-}
-
-void CMDIFrameWnd::addCommandToolBar(QToolBar* toolBar)
-{
-    for (QAction* action : toolBar->actions())
-        wireAction(action);
-    m_toolBars.append(toolBar);
-    updateToolBars();
-}
-
-void CMDIFrameWnd::updateToolBars()
-{
-    for (QToolBar* toolBar : m_toolBars)
-        updateCommandActions(toolBar->actions());
+    if (!child)
+        return {};
+    return {child->GetActiveView(), child->GetActiveDocument(), child};
 }
 
 void CMDIFrameWnd::bindControlBar(UINT id, QWidget* bar)

@@ -1,20 +1,16 @@
 // Frame windows: the multi-document main frame (a QMainWindow around a QMdiArea) and its child
-// frames, each holding one view of one document. The main frame routes every command of its menus
-// and toolbars through active view, document, child frame, main frame, application, and runs the
-// update handlers before a menu opens and, for toolbar buttons, after every command, every change
-// of the active document window and of the program's activation (no timer wakes an idle program).
+// frames, each holding one view of one document. The main frame routes every command through
+// active view, document, child frame, main frame, application (CCommandFrame), and also updates
+// its toolbar buttons at every change of the active document window.
 #pragma once
 
-#include "platform/framework/cmdtarget.h"
+#include "platform/framework/commandframe.h"
 #include "platform/framework/docview.h"
 
-#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <memory>
 
 class QMdiArea;
-class QMenu;
-class QToolBar;
 
 // Standard command numbers of the framework.
 constexpr UINT ID_FILE_NEW = 57600;
@@ -63,7 +59,7 @@ private:
     bool m_destroying = false;
 };
 
-class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
+class CMDIFrameWnd : public CCommandFrame {
 public:
     // `application` is the last command target of the route (may be null).
     explicit CMDIFrameWnd(CCmdTarget* application);
@@ -73,15 +69,6 @@ public:
     CMDIChildWnd* MDIGetActive() const;
     void addChildFrame(CMDIChildWnd* child);
 
-    // Routes command `id` as if its menu item was chosen. Returns true when a target took it.
-    bool routeCommand(UINT id);
-    // Runs the update handlers of every command action among `actions`.
-    void updateCommandActions(const QList<QAction*>& actions);
-
-    // Wires a menu / toolbar: their command actions route through this frame; menus update before
-    // they open, toolbars as said above.
-    void addCommandMenu(QMenu* menu);
-    void addCommandToolBar(QToolBar* toolBar);
     // The standard bar command: `id` (59392 toolbar, 59393 status bar) shows or hides `bar`, and
     // its menu item is checked while the bar is shown.
     void bindControlBar(UINT id, QWidget* bar);
@@ -90,12 +77,8 @@ protected:
     // Closing the main frame destroys every child frame first (views, documents), then the frame.
     void closeEvent(QCloseEvent* event) override;
     void updateTitle();
+    FrameTargets frameTargets() const override;
 
 private:
-    void updateToolBars();
-    void wireAction(QAction* action);
-
-    CCmdTarget* m_application;
     QMdiArea* m_mdiArea;
-    QList<QToolBar*> m_toolBars;
 };

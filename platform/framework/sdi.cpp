@@ -3,15 +3,10 @@
 
 #include "platform/framework/messagebox.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QMenu>
-#include <QToolBar>
 #include <utility>
 
 namespace {
-
-constexpr int kIdleUpdateMs = 500;
 
 // The framework's own report when a document's frame or view cannot be made.
 CDocument* failedToCreate()
@@ -22,14 +17,8 @@ CDocument* failedToCreate()
 
 }  // namespace
 
-CFrameWnd::CFrameWnd(CCmdTarget* application) : m_application(application)
+CFrameWnd::CFrameWnd(CCmdTarget* application) : CCommandFrame(application)
 {
-    m_idleUpdate.setInterval(kIdleUpdateMs);
-    connect(&m_idleUpdate, &QTimer::timeout, this, [this] {
-        for (QToolBar* toolBar : m_toolBars)
-            if (toolBar->isVisible())
-                updateCommandActions(toolBar->actions());
-    });
 }
 
 CFrameWnd::~CFrameWnd()
@@ -67,57 +56,13 @@ void CFrameWnd::updateTitle()
     setWindowTitle(document.isEmpty() ? m_frameTitle : document + QStringLiteral(" - ") + m_frameTitle);
 }
 
-bool CFrameWnd::routeCommand(UINT id)
+CCommandFrame::FrameTargets CFrameWnd::frameTargets() const
 {
-    return tidewire::routeCommand({m_view, m_document.get(), this, m_application}, id);
-}
-
-void CFrameWnd::updateCommandActions(const QList<QAction*>& actions)
-{
-    for (QAction* action : actions) {
-        const UINT id = tidewire::commandId(action);
-        if (id == 0)
-            continue;
-        CCmdUI ui(id);
-        tidewire::routeCommand({m_view, m_document.get(), this, m_application}, id, &ui);
-        action->setEnabled(ui.enabled());
-        if (action->isCheckable())
-            action->setChecked(ui.checked());
-    }
-}
-
-void CFrameWnd::wireAction(QAction* action)
-{
-    if (tidewire::commandId(action) == 0 || action->property("tidewireWired").toBool())
-        return;
-    action->setProperty("tidewireWired", true);
-    connect(action, &QAction::triggered, this, [this, action] { routeCommand(tidewire::commandId(action)); });
-    addAction(action);  // keeps its shortcut live whatever menu holds it
-}
-
-void CFrameWnd::addCommandMenu(QMenu* menu)
-{
-    for (QAction* action : menu->actions())
-        wireAction(action);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateCommandActions(menu->actions()); });
-}
-
-void CFrameWnd::addCommandToolBar(QToolBar* toolBar)
-{
-    for (QAction* action : toolBar->actions())
-        wireAction(action);
-    m_toolBars.append(toolBar);
-    m_idleUpdate.start();
-}
-
-void CFrameWnd::addCommandKey(QAction* action)
-{
-    wireAction(action);
+    return {m_view, m_document.get(), nullptr};
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event)
 {
-    m_idleUpdate.stop();
     if (m_view) {
         m_view->DestroyWindow();
         delete std::exchange(m_view, nullptr);
@@ -139,9 +84,9 @@ QString CSingleDocTemplate::GetDocString(int index) const
     return index >= 0 && index < parts.size() ? parts[index] : QString();
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(const QString* path, std::unique_ptr<CFrameWnd>& frame)
+CDocument* CSingleDocTemplate::OpenDocumentFile(const QString* path, CWinApp& app)
 {
-    if (frame && frame->GetActiveDocument()) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(app.GetMainWnd()); frame && frame->GetActiveDocument()) {
         CDocument* document = frame->GetActiveDocument();
         if (!(path ? document->OnOpenDocument(*path) : document->OnNewDocument()))
             return nullptr;
@@ -165,7 +110,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString* path, std::unique
     }
     CDocument* opened = document.get();
     made->attach(std::move(document), view);
-    frame = std::move(made);
+    app.setMainFrame(std::move(made));
     view->OnInitialUpdate();
     return opened;
 }

@@ -1,24 +1,18 @@
 // The single-document interface: one main frame (a QMainWindow) whose central widget is the one
 // view of the one document, and the template that makes document, frame and view together. The
-// frame routes every command of its menus, toolbars and keys through view, document, frame and
-// application, and runs the update handlers before a menu opens and on a short idle timer for
-// toolbar buttons.
+// frame routes every command through view, document, frame and application (CCommandFrame).
 #pragma once
 
-#include "platform/framework/cmdtarget.h"
+#include "platform/framework/app.h"
+#include "platform/framework/commandframe.h"
 #include "platform/framework/docview.h"
 
-#include <QMainWindow>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
-class QMenu;
-class QToolBar;
-
 constexpr UINT AFX_IDW_PANE_FIRST = 59648;  // the child id of a frame's view
 
-class CFrameWnd : public QMainWindow, public CCmdTarget {
+class CFrameWnd : public CCommandFrame {
 public:
     // `application` is the last command target of the route (may be null).
     explicit CFrameWnd(CCmdTarget* application);
@@ -35,32 +29,20 @@ public:
     void setFrameTitle(const QString& title);
     void updateTitle();
 
-    bool routeCommand(UINT id);
-    void updateCommandActions(const QList<QAction*>& actions);
-    // Wires a menu or toolbar: their command actions route through this frame; menus update
-    // before they open, toolbars on the idle timer. Keys: a shortcut-only command action.
-    void addCommandMenu(QMenu* menu);
-    void addCommandToolBar(QToolBar* toolBar);
-    void addCommandKey(QAction* action);
-
 protected:
     virtual int OnCreate();
     // Closing destroys the view's window (its OnDestroy runs), then the view and the document.
     void closeEvent(QCloseEvent* event) override;
+    FrameTargets frameTargets() const override;
 
 private:
-    void wireAction(QAction* action);
-
-    CCmdTarget* m_application;
     std::unique_ptr<CDocument> m_document;
     CView* m_view = nullptr;  // a Qt child of this frame, deleted by closeEvent
     QString m_frameTitle;
-    QTimer m_idleUpdate;
-    QList<QToolBar*> m_toolBars;
 };
 
 // Makes the one document with its frame and view; later new and open commands reuse them.
-class CSingleDocTemplate {
+class CSingleDocTemplate : public CDocTemplate {
 public:
     // `docString` holds the template's substrings separated by '\n' (frame title first).
     CSingleDocTemplate(QString docString, std::function<std::unique_ptr<CDocument>()> makeDocument,
@@ -70,10 +52,11 @@ public:
     QString GetDocString(int index) const;
 
     // A new document (path null) or one opened from *path. The first call makes document, frame
-    // (LoadFrame) and view (its Create may fail) into `frame`; later calls reuse them. Then the
-    // view's OnInitialUpdate. Null, with nothing new left over, when a step fails; a frame or view
-    // that cannot be made is reported in a box ("Failed to create empty document.").
-    CDocument* OpenDocumentFile(const QString* path, std::unique_ptr<CFrameWnd>& frame);
+    // (LoadFrame) and view (its Create may fail) and makes the frame the application's main frame;
+    // later calls reuse them. Then the view's OnInitialUpdate. Null, with nothing new left over,
+    // when a step fails; a frame or view that cannot be made is reported in a box ("Failed to
+    // create empty document.").
+    CDocument* OpenDocumentFile(const QString* path, CWinApp& app) override;
 
 private:
     QString m_docString;

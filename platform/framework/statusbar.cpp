@@ -21,6 +21,16 @@ const char* indicatorName(UINT id)
     }
 }
 
+const char* lockName(UINT id)
+{
+    switch (id) {
+    case ID_INDICATOR_CAPS: return "Caps Lock";
+    case ID_INDICATOR_NUM: return "Num Lock";
+    case ID_INDICATOR_SCRL: return "Scroll Lock";
+    default: return nullptr;
+    }
+}
+
 bool lockOn(UINT id, const tidewire::LockKeys& locks)
 {
     return id == ID_INDICATOR_CAPS ? locks.caps : id == ID_INDICATOR_NUM ? locks.num : locks.scroll;
@@ -60,7 +70,7 @@ bool CStatusBar::SetIndicators(const std::vector<UINT>& ids)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(QLatin1String(name)) + 8);
-        label->setAccessibleName(QLatin1String(name));
+        label->setAccessibleName(tidewire::lockIndicatorName(id, false));
         addPermanentWidget(label);
         m_indicators.push_back({id, label});
     }
@@ -85,12 +95,29 @@ QString CStatusBar::indicatorText(UINT id) const
     return {};
 }
 
+QString CStatusBar::indicatorAccessibleName(UINT id) const
+{
+    for (const Indicator& indicator : m_indicators)
+        if (indicator.id == id)
+            return indicator.label->accessibleName();
+    return {};
+}
+
 void CStatusBar::updateIndicators()
 {
     const tidewire::LockKeys locks = tidewire::lockKeyState();
     for (const Indicator& indicator : m_indicators) {
-        const QString text = lockOn(indicator.id, locks) ? QLatin1String(indicatorName(indicator.id)) : QString();
-        if (indicator.label->text() != text)
+        const bool on = lockOn(indicator.id, locks);
+        const QString text = on ? QLatin1String(indicatorName(indicator.id)) : QString();
+        if (indicator.label->text() != text) {
             indicator.label->setText(text);
+            indicator.label->setAccessibleName(tidewire::lockIndicatorName(indicator.id, on));
+        }
     }
+}
+
+QString tidewire::lockIndicatorName(UINT id, bool on)
+{
+    const char* name = lockName(id);
+    return name ? QLatin1String(name) + (on ? QStringLiteral(" on") : QStringLiteral(" off")) : QString();
 }

@@ -1,6 +1,7 @@
 // CStatusBar: the frame's status bar. Pane 0 is the message pane (command prompts fly by there,
 // the idle message otherwise); the indicator panes after it show "CAP", "NUM" and "SCRL" while
-// their lock is on and stay blank otherwise. They are read again at every lock key the program
+// their lock is on and stay blank otherwise. Their accessible names say the state in words
+// ("Caps Lock on", "Caps Lock off"), so a screen reader does not read a blank pane as "CAP". They are read again at every lock key the program
 // sees and whenever the program becomes active or inactive (a lock changed in another program);
 // no timer wakes the program for them.
 #pragma once
@@ -21,8 +22,9 @@ public:
     bool SetIndicators(const std::vector<UINT>& ids);
     // The text the message pane shows while no prompt is up.
     void setIdleMessage(const QString& text);
-    // The text an indicator pane shows now (empty while its lock is off).
+    // The text an indicator pane shows now (empty while its lock is off), and its accessible name.
     QString indicatorText(UINT id) const;
+    QString indicatorAccessibleName(UINT id) const;
     void updateIndicators();
 
 private:
@@ -35,3 +37,8 @@ private:
 
     QString m_idleMessage;
 };
+
+namespace tidewire {
+// The accessible name of lock indicator `id` in state `on`; empty for an id that is none.
+QString lockIndicatorName(UINT id, bool on);
+}

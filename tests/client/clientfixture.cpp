@@ -2,6 +2,7 @@
 #include "tests/client/clientfixture.h"
 
 #include "client/clientstrings.h"
+#include "client/mainfrm.h"
 #include "client/settings.h"
 #include "platform/com/library.h"
 #include "platform/com/runtime.h"
@@ -103,6 +104,12 @@ bool ClientTest::enabled(unsigned id)
         return false;
     m_app->frame()->updateCommandActions({action});
     return action->isEnabled();
+}
+
+QString ClientTest::statusText() const
+{
+    auto* frame = m_app ? dynamic_cast<CMainFrame*>(m_app->frame()) : nullptr;
+    return frame ? frame->connectionStateText() : QString();
 }
 
 bool ClientTest::checked(unsigned id)

@@ -37,6 +37,8 @@ protected:
     CBKVT100View* view() const { return m_app ? m_app->view() : nullptr; }
     // Routes a command as if its menu item was chosen.
     void command(unsigned id);
+    // The status bar's connection and KeyGuard text.
+    QString statusText() const;
     // The enabled and checked state the update handlers give command `id` now.
     bool enabled(unsigned id);
     bool checked(unsigned id);

@@ -22,12 +22,6 @@ namespace {
 
 const std::string kConnectByte(1, '\x17');
 
-QString statusText(CBKVT100App& app)
-{
-    auto* frame = dynamic_cast<CMainFrame*>(app.frame());
-    return frame ? frame->connectionStateText() : QString();
-}
-
 TEST_F(ClientTest, FirstStartHasKeyGuardOnAndIdleCommandStates)
 {
     ASSERT_TRUE(startClient());
@@ -41,7 +35,7 @@ TEST_F(ClientTest, FirstStartHasKeyGuardOnAndIdleCommandStates)
     EXPECT_TRUE(enabled(ID_HELP_CONTENTS));
     EXPECT_TRUE(checked(ID_KEYGUARD_ON));
     EXPECT_FALSE(checked(ID_KEYGUARD_OFF));
-    EXPECT_EQ(statusText(*m_app), "Disconnected  |  KeyGuard on: watching only");
+    EXPECT_EQ(statusText(), "Disconnected  |  KeyGuard on: watching only");
 }
 
 TEST_F(ClientTest, KeyGuardOnPassesOnlyTheConnectByteAndOffPassesEverything)
@@ -51,7 +45,7 @@ TEST_F(ClientTest, KeyGuardOnPassesOnlyTheConnectByteAndOffPassesEverything)
     connectTo("127.0.0.1");
     EXPECT_TRUE(enabled(ID_OPTIONS_COLORS));
     EXPECT_FALSE(enabled(ID_FILE_CONNECT));
-    EXPECT_EQ(statusText(*m_app), "Connected to 127.0.0.1  |  KeyGuard on: watching only");
+    EXPECT_EQ(statusText(), "Connected to 127.0.0.1  |  KeyGuard on: watching only");
     QWidget* terminal = view()->GetTerminal()->controlWidget();
 
     // Typed keys: 'a' is dropped, Ctrl+W (0x17) passes. One pasted event 0x17 a 0x17: two bytes.
@@ -63,7 +57,7 @@ TEST_F(ClientTest, KeyGuardOnPassesOnlyTheConnectByteAndOffPassesEverything)
     command(ID_KEYGUARD_OFF);
     EXPECT_TRUE(checked(ID_KEYGUARD_OFF));
     EXPECT_FALSE(checked(ID_KEYGUARD_ON));
-    EXPECT_EQ(statusText(*m_app), "Connected to 127.0.0.1  |  KeyGuard off: typing goes to the device");
+    EXPECT_EQ(statusText(), "Connected to 127.0.0.1  |  KeyGuard off: typing goes to the device");
     QTest::keyClick(terminal, Qt::Key_B);
     // Nothing of the guarded typing came through but the three 0x17s, and nothing else since.
     EXPECT_EQ(deviceRead(4), "\x17\x17\x17" "b");
@@ -117,7 +111,7 @@ TEST_F(ClientTest, ServerCloseLeavesTheScreenReenablesConnectAndTypingThenReport
     EXPECT_TRUE(screenText().contains(QStringLiteral("LAST SCREEN")));
     EXPECT_TRUE(enabled(ID_FILE_CONNECT));
     EXPECT_FALSE(enabled(ID_OPTIONS_COLORS));
-    EXPECT_EQ(statusText(*m_app), "Disconnected  |  KeyGuard on: watching only");
+    EXPECT_EQ(statusText(), "Disconnected  |  KeyGuard on: watching only");
 
     // KeyGuard on still makes the (empty) send, which reports the missing connection per key.
     QWidget* terminal = view()->GetTerminal()->controlWidget();
