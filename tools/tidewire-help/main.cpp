@@ -5,7 +5,7 @@
 // Contents starts it the same way, so a help file that crashes it never takes a program along.
 //
 // Test seam: with TIDEWIRE_TEST_HELP set to N (a number; 1 for any other value), once the event
-// loop runs after each of the first N locations shown, the tool prints what its window shows,
+// loop runs after each of the first N locations shown, the tool prints what its window showed,
 // `tidewire-help: "TITLE" shows "SHOWN"` (SHOWN: the topic's title, or the viewer's message
 // when it has no topic to show); after the Nth it stops taking locations and closes the window,
 // which ends the run.
@@ -23,16 +23,14 @@
 
 namespace {
 
-void report(const tidewire::help::HelpViewer& viewer)
+// What the window shows, as the test seam reports it.
+std::string report(const tidewire::help::HelpViewer& viewer)
 {
-    if (viewer.isVisible()) {
-        const QTextBrowser* topic = viewer.browser();
-        const QString shown = topic->documentTitle().isEmpty() ? topic->toPlainText() : topic->documentTitle();
-        std::fprintf(stderr, "tidewire-help: \"%s\" shows \"%s\"\n", viewer.windowTitle().toUtf8().constData(),
-                     shown.toUtf8().constData());
-    } else {
-        std::fprintf(stderr, "tidewire-help: no window\n");
-    }
+    if (!viewer.isVisible())
+        return "tidewire-help: no window\n";
+    const QTextBrowser* topic = viewer.browser();
+    const QString shown = topic->documentTitle().isEmpty() ? topic->toPlainText() : topic->documentTitle();
+    return "tidewire-help: \"" + viewer.windowTitle().toStdString() + "\" shows \"" + shown.toStdString() + "\"\n";
 }
 
 // How many locations the test seam reports before the run ends; 0 when it is off.
@@ -63,11 +61,13 @@ int main(int argc, char** argv)
     const auto show = [&](const std::string& where) {
         viewer.present(where);
         if (reportsLeft > 0) {
-            QTimer::singleShot(0, &viewer, [&] {
-                if (--reportsLeft == 0)
+            const bool last = --reportsLeft == 0;
+            // Taken now: a location that comes before the loop runs must not change this report.
+            QTimer::singleShot(0, &viewer, [&, last, line = report(viewer)] {
+                if (last)
                     service.stop();  // before the report: whoever sees it finds no viewer here
-                report(viewer);
-                if (reportsLeft == 0)
+                std::fputs(line.c_str(), stderr);
+                if (last)
                     viewer.close();
             });
         }
