@@ -3,6 +3,7 @@
 // 64 KiB as a painter would once per frame; repeats for at least a second (or exactly PASSES
 // times, for instruction counts under callgrind) and prints the throughput.
 #include "components/vt220/emulator/terminal.h"
+#include "platform/base/commandline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,11 +15,12 @@
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: vtbench-screen STREAM [PASSES]\n";
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-screen", usage); status >= 0)
+        return status;
     const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0)) {
-        std::fprintf(stderr, "usage: vtbench-screen STREAM [PASSES]\n");
-        return 2;
-    }
+    if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0))
+        return tidewire_usage_error("vtbench-screen", "a STREAM and a number of PASSES above 0", usage);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {

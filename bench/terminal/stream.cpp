@@ -2,6 +2,8 @@
 // standard output: mixed text (scrolling), SGR attributes, cursor positioning, erases, scrolling
 // regions with index and reverse index, tabs, and DEC line drawing, as a full-screen program
 // and a busy log would send them. Same arguments, same bytes, on every machine.
+#include "platform/base/commandline.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,10 +115,11 @@ void erase(std::string& out, Random& rng)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: vtbench-stream MEGABYTES [SEED]\n");
-        return 2;
-    }
+    const char* const usage = "usage: vtbench-stream MEGABYTES [SEED]\n";
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-stream", usage); status >= 0)
+        return status;
+    if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0)
+        return tidewire_usage_error("vtbench-stream", "a number of MEGABYTES above 0", usage);
     const std::size_t total = std::size_t(std::atoi(argv[1])) << 20;
     Random rng(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20240601);
     std::string out;

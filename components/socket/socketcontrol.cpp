@@ -4,6 +4,7 @@
 #include "components/socket/servermodule.h"
 
 #include "platform/com/bstr.h"
+#include "platform/net/resolver.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -12,7 +13,6 @@
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
 #include <optional>
 #include <type_traits>
 
@@ -152,18 +152,8 @@ LONG SocketControl::nameToAddr(const std::string& host)
         return 0;
     }
     in_addr address {};
-    if (inet_aton(host.c_str(), &address) == 0) {
-        addrinfo hints {};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0 || !found) {
-            m_resolveErrorText = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
-            return 0;
-        }
-        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
-    }
+    if (net::resolveIPv4(host.c_str(), address, &m_resolveErrorText) != 0)
+        return 0;
     return static_cast<LONG>(ntohl(address.s_addr));
 }
 

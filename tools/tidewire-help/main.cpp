@@ -9,6 +9,7 @@
 // `tidewire-help: "TITLE" shows "SHOWN"` (SHOWN: the topic's title, or the viewer's message
 // when it has no topic to show); after the Nth it stops taking locations and closes the window,
 // which ends the run.
+#include "platform/base/commandline.h"
 #include "platform/help/helpbrowser.h"
 #include "platform/help/helpviewer.h"
 #include "platform/help/viewerchannel.h"
@@ -19,9 +20,10 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
+
+const char* const kUsage = "usage: tidewire-help [FILE.chm[::/TOPIC]]\n";
 
 // What the window shows, as the test seam reports it.
 std::string report(const tidewire::help::HelpViewer& viewer)
@@ -47,8 +49,10 @@ int reportsWanted()
 
 int main(int argc, char** argv)
 {
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
-        std::fprintf(stderr, "usage: tidewire-help [FILE.chm[::/TOPIC]]\n");
+    if (const int status = tidewire_only_standard_options(argc, argv, "tidewire-help", kUsage); status >= 0)
+        return status;
+    if (argc > 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QApplication app(argc, argv);
