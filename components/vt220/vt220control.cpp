@@ -4,7 +4,6 @@
 #include "components/vt220/colordialog.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/vtfonts.h"
-#include "components/vt220/servermodule.h"
 
 #include "platform/com/bstr.h"
 #include "platform/framework/messagebox.h"
@@ -45,40 +44,12 @@ VT220Control::VT220Control()
     // Events only once every member is built: the terminal reports from its constructor on.
     m_terminal->setEvents(static_cast<vt::TerminalEvents*>(this));
     m_feed.setParsedHandler([this] { postDelivery(); });
-    ServerModule::objectCreated();
 }
 
 VT220Control::~VT220Control()
 {
     delete m_widget.data();
     m_feed.stop();  // the library may be unloaded once the object is counted out
-    ServerModule::objectDestroyed();
-}
-
-HRESULT VT220Control::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DVT220)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IHostedControl)
-        *object = static_cast<IHostedControl*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG VT220Control::AddRef() { return ++m_refs; }
-
-ULONG VT220Control::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,

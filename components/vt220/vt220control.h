@@ -13,10 +13,12 @@
 #include "components/vt220/emulator/terminal.h"
 #include "components/vt220/guiwakeup.h"
 #include "components/vt220/printer.h"
+#include "components/vt220/servermodule.h"
 #include "components/vt220/terminalfeed.h"
 #include "components/vt220/vtconfig.h"
 #include "components/vt220/vtwidget.h"
 
+#include "platform/com/classfactory.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch_table.h"
 
@@ -32,16 +34,12 @@ using namespace tidewire::host;  // the contract's DISPIDs
 // The result of a call refused because another call into the control is running.
 inline constexpr HRESULT kCallRejected = static_cast<HRESULT>(0x80010001u);
 
-class VT220Control final : public com::DispatchFromTable<IDispatch, VT220Control>,
-                           public IHostedControl,
+class VT220Control final : public com::Object<VT220Control, com::DispatchFromTable<DVT220, VT220Control>, IHostedControl>,
                            private vt::TerminalEvents {
 public:
-    VT220Control();
+    using Module = com::LibraryCounts;
 
-    // IUnknown (shared by both interfaces)
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    VT220Control();
 
     // IHostedControl
     HRESULT Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -72,6 +70,7 @@ public:
     HRESULT guarded(F&& call);
 
 private:
+    friend Object;
     ~VT220Control();
 
     // vt::TerminalEvents
@@ -90,7 +89,6 @@ private:
     void deliverEvents();
     void fire(DISPID event, VARIANT& argument);
 
-    std::atomic<ULONG> m_refs {1};
     std::unique_ptr<vt::Terminal> m_terminal;
     // Brings the news of a parse on the feed's thread to the GUI thread.
     GuiWakeup m_parsedWakeup;
