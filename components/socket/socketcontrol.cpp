@@ -1,8 +1,6 @@
 // The socket control's operations, its dispatch table and its events.
 #include "components/socket/socketcontrol.h"
 
-#include "components/socket/servermodule.h"
-
 #include "platform/com/bstr.h"
 #include "platform/net/resolver.h"
 
@@ -87,40 +85,12 @@ SocketControl::SocketControl()
     : m_connection({[this] { received(); }, [this] { peerClosed(); }}, keepPainting),
       m_sendTimeout(sendTimeoutFromEnvironment())
 {
-    ServerModule::objectCreated();
 }
 
 SocketControl::~SocketControl()
 {
     m_sink.reset();  // the connection closes with the object; nothing is reported
     delete m_widget.data();
-    ServerModule::objectDestroyed();
-}
-
-HRESULT SocketControl::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DSocket)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IHostedControl)
-        *object = static_cast<IHostedControl*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG SocketControl::AddRef() { return ++m_refs; }
-
-ULONG SocketControl::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT SocketControl::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
