@@ -134,9 +134,12 @@ void CBKVT100View::ConnectTo(const std::string& address)
         }
         m_peer = QString::fromLatin1(address.c_str());
         m_server = server;
-        const LONG resolved = m_pSkt->NameToAddr(server.host.c_str());
-        // OnSocketConnect (or OnSocketError) runs inside Connect.
-        if (!m_pSkt->Connect(kSocketProtocolTcp, resolved, server.port))
+        // OnSocketConnect (or OnSocketError) runs inside Connect. An IPv6 address goes to the
+        // control as text: NameToAddr's answer holds an IPv4 address only.
+        const bool connected = server.ipv6
+            ? m_pSkt->ConnectHost(kSocketProtocolTcp, server.host.c_str(), server.port)
+            : m_pSkt->Connect(kSocketProtocolTcp, m_pSkt->NameToAddr(server.host.c_str()), server.port);
+        if (!connected)
             return;
         if (!m_pVt->Initialize(kTerminalConfig))
             return;
@@ -204,9 +207,8 @@ QString CBKVT100View::connectFailureDetail(SHORT code)
         return {};
     const QString reason = m_pSkt ? QString::fromLatin1(m_pSkt->GetLastErrorText().c_str()) : QString();
     // The host as it was given, and for a failed connect the port it was tried on.
-    const QString host = QString::fromLatin1(m_server.host.c_str());
-    const QString where = code == kSktErrConnect ? QStringLiteral("%1:%2").arg(host).arg(m_server.port)
-                                                 : QStringLiteral("\"%1\"").arg(host);
+    const QString where = code == kSktErrConnect ? hostAndPort(m_server)
+                                                 : QStringLiteral("\"%1\"").arg(QString::fromLatin1(m_server.host.c_str()));
     return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 

@@ -14,9 +14,9 @@
 namespace {
 
 const char* const kUsage =
-    "usage: BKVT100 [HOST[:PORT]]\n"
-    "Shows the terminal of a Tidewire server; with HOST (a name or IPv4 address) it connects to\n"
-    "the server there at once, on TCP port PORT (5023 when none is given).\n";
+    "usage: BKVT100 [HOST[:PORT] | [IPV6]:PORT]\n"
+    "Shows the terminal of a Tidewire server; with HOST (a name, an IPv4 or IPv6 address) it\n"
+    "connects to the server there at once, on TCP port PORT (5023 when none is given).\n";
 
 }  // namespace
 

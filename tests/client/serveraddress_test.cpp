@@ -1,6 +1,6 @@
-// HOST and HOST:PORT on the command line and in "Server Info", against real listening sockets on
-// 127.0.0.1: the port given (5023 without one), the text stored as typed, and texts that name no
-// server refused with their reason.
+// HOST, HOST:PORT and [IPv6]:PORT on the command line and in "Server Info", against real
+// listening sockets on 127.0.0.1 and ::1: the port given (5023 without one), the text stored as
+// typed, and texts that name no server refused with their reason.
 #include "tests/client/clientfixture.h"
 
 #include "client/clientstrings.h"
@@ -19,22 +19,33 @@
 namespace tidewire::test {
 namespace {
 
-// A listening socket on 127.0.0.1 (the given port, or one the system picks).
+// A listening socket on 127.0.0.1 or ::1 (the given port, or one the system picks).
 class Listener {
 public:
-    explicit Listener(unsigned short port = 0)
+    explicit Listener(unsigned short port = 0, int family = AF_INET)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_fd = ::socket(family, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 4) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-        m_port = ntohs(address.sin_port);
+        sockaddr_storage storage {};
+        socklen_t size = 0;
+        if (family == AF_INET6) {
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+            v6->sin6_family = AF_INET6;
+            v6->sin6_port = htons(port);
+            v6->sin6_addr = in6addr_loopback;
+            size = sizeof *v6;
+        } else {
+            auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+            v4->sin_family = AF_INET;
+            v4->sin_port = htons(port);
+            v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            size = sizeof *v4;
+        }
+        auto* address = reinterpret_cast<sockaddr*>(&storage);
+        m_ok = ::bind(m_fd, address, size) == 0 && ::listen(m_fd, 4) == 0 && ::getsockname(m_fd, address, &size) == 0;
+        m_port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                                          : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     }
     ~Listener() { ::close(m_fd); }
     bool ok() const { return m_ok; }
@@ -63,8 +74,16 @@ TEST(ServerAddress, HostAndPort)
         const char* host;
         long port;
         bool named;
+        bool ipv6 = false;
     };
     const Case cases[] = {
+        {"::1", "::1", 5023, true, true},
+        {"[::1]", "::1", 5023, true, true},
+        {"[::1]:5024", "::1", 5024, true, true},
+        {"fe80::1:5023", "fe80::1:5023", 5023, true, true},  // bare: all of it is the address
+        {"[2001:db8::7]:65535", "2001:db8::7", 65535, true, true},
+        {"[::1]:0", "", 0, false},
+        {"[::1]:", "", 0, false},
         {"10.1.2.3", "10.1.2.3", 5023, true},
         {"console.example", "console.example", 5023, true},
         {"10.1.2.3:5024", "10.1.2.3", 5024, true},
@@ -88,10 +107,13 @@ TEST(ServerAddress, HostAndPort)
         }
         EXPECT_EQ(parsed.host, c.host);
         EXPECT_EQ(parsed.port, c.port);
+        EXPECT_EQ(parsed.ipv6, c.ipv6);
     }
-    for (const char* v6 : {"::1", "[::1]", "[::1]:5024", "fe80::1:5023"})
-        EXPECT_EQ(parseServerAddress(v6).problem,
-                  QStringLiteral("\"%1\": IPv6 addresses are not taken; give a host name or an IPv4 address").arg(v6));
+    for (const char* unclosed : {"[::1", "[::1]5024", "[::1]x:5024"})
+        EXPECT_EQ(parseServerAddress(unclosed).problem,
+                  QStringLiteral("\"%1\": an IPv6 address in brackets is \"[ADDRESS]\" or \"[ADDRESS]:PORT\"").arg(unclosed));
+    EXPECT_EQ(hostAndPort(parseServerAddress("[::1]:5024")), "[::1]:5024");
+    EXPECT_EQ(hostAndPort(parseServerAddress("host")), "host:5023");
 }
 
 TEST_F(ClientTest, ServerInfoTakesHostPortAndKeepsTheTextAsTyped)
@@ -149,7 +171,8 @@ TEST_F(ClientTest, AnAddressThatNamesNoServerIsRefusedWithItsReason)
     };
     const Case cases[] = {
         {"127.0.0.1:0", "\"127.0.0.1:0\": the port after ':' must be a number from 1 to 65535", ""},
-        {"[::1]:5023", "\"[::1]:5023\": IPv6 addresses are not taken; give a host name or an IPv4 address", ""},
+        {"[::1", "\"[::1\": an IPv6 address in brackets is \"[ADDRESS]\" or \"[ADDRESS]:PORT\"", ""},
+        {"[no-such-address]:5023", "Error: Remote host address not defined.", ""},  // detail: the resolver's words
         {refusedPort, "Error: Unable to connect.", QString::fromStdString(refusedPort) + ": Connection refused"},
     };
     for (const Case& c : cases) {
@@ -159,9 +182,46 @@ TEST_F(ClientTest, AnAddressThatNamesNoServerIsRefusedWithItsReason)
         command(ID_FILE_CONNECT);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes.front().text, c.text);
-        EXPECT_EQ(boxes.front().detail, c.detail);
+        if (!c.detail.isEmpty() || c.text.startsWith('"'))
+            EXPECT_EQ(boxes.front().detail, c.detail);
+        else
+            EXPECT_TRUE(boxes.front().detail.startsWith("\"no-such-address\": ")) << boxes.front().detail.toStdString();
         EXPECT_FALSE(view()->IsConnected());
     }
+}
+
+TEST_F(ClientTest, IPv6AddressesConnectInBracketsWithAPortAndBareOn5023)
+{
+    Listener given(0, AF_INET6);
+    Listener standard(5023, AF_INET6);
+    if (!given.ok() || !standard.ok())
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    const std::string typed = "[::1]:" + std::to_string(given.port());
+    ASSERT_TRUE(startClient({QString::fromStdString(typed)}));
+    ASSERT_TRUE(waitConnected(true));
+    EXPECT_TRUE(given.accepted());
+    EXPECT_FALSE(standard.accepted());
+    command(ID_FILE_DISCONNECT);
+    ASSERT_TRUE(waitConnected(false));
+
+    WriteStringSetting(clientSettingNames().ipAddress.get(), "::1");
+    command(ID_FILE_CONNECT);
+    EXPECT_TRUE(view()->IsConnected());
+    EXPECT_TRUE(standard.accepted());
+    EXPECT_TRUE(boxes.empty());
+    command(ID_FILE_DISCONNECT);
+
+    // A refused IPv6 connect names the address in brackets with the port.
+    std::string refused;
+    {
+        Listener closed(0, AF_INET6);
+        refused = "[::1]:" + std::to_string(closed.port());
+    }
+    WriteStringSetting(clientSettingNames().ipAddress.get(), refused);
+    command(ID_FILE_CONNECT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, "Error: Unable to connect.");
+    EXPECT_EQ(boxes.front().detail, QString::fromStdString(refused) + ": Connection refused");
 }
 
 }  // namespace
