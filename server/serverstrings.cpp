@@ -14,6 +14,8 @@ void addServerStrings()
         {ID_PORT_CONFIGURATION, "Configuration of the COMM port\nCOMM Config"},
         {ID_CONNECTIONS, "Toggle connection list\nConnection List"},
         {ID_COLORS, "Change terminal colors\nTerminal Colors"},
+        {ID_REDRAW_REQUEST,
+         "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {IDC_VT220_CONTROL, "VT220 Control ID"},
         {IDC_SERVER_ENGINE, "VT100 Server ID"},

@@ -49,6 +49,14 @@ QString COXSerialCommConfig::PortName() const
     return QStringLiteral("COM%1").arg(m_nPortIndex + 1);
 }
 
+QString COXSerialCommConfig::LineText() const
+{
+    static constexpr char parities[] = "NOEMS";
+    const QChar parity = m_nParity < 5 ? QLatin1Char(parities[m_nParity]) : QLatin1Char('?');
+    const char* const stop = m_nStopBits == 0 ? "1" : m_nStopBits == 1 ? "1.5" : "2";
+    return QStringLiteral("%1 %2%3%4").arg(m_nBaudRate).arg(m_nDataBits).arg(parity).arg(QLatin1String(stop));
+}
+
 tidewire::LineSettings COXSerialCommConfig::lineSettings() const
 {
     return {m_nBaudRate, m_nDataBits, m_nParity, m_nStopBits, m_nFlowControl};

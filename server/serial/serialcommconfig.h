@@ -35,6 +35,8 @@ public:
 
     // "COM%d" with the port index + 1.
     QString PortName() const;
+    // The line in the usual short form: rate, data bits, parity letter, stop bits ("9600 8N1").
+    QString LineText() const;
 
     // Reads the file. When it is missing the defaults stay; when it can't be read the defaults
     // are restored; either way the record is written back, so that the file holds a whole one
