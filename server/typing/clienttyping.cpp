@@ -24,8 +24,7 @@ void writeTyped(ClientTyping& typing, CSerialPortFile& port, const BYTE* block, 
         typing.typed += length;
         return;
     }
-    // Every byte that passes is the same 0x17: they go out from a run of them, in order with
-    // nothing, so the block needs no copy.
+    // Only 0x17 passes, so what passes is written from a run of 0x17 and the block is never copied.
     static constexpr auto kRun = [] {
         std::array<BYTE, 64> run {};
         run.fill(kRedrawRequest);
