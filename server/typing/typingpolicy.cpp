@@ -21,18 +21,20 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-// The whole value: a value cut to the buffer could name a wider range ("10.0.0.0/2" of "/24").
-std::string readValue(const char* key, const char* defaultValue)
+// The whole value, or nothing when it is longer than kLongestValue: a value cut short could name
+// a wider range ("10.0.0.0/2" of "10.0.0.0/24").
+std::optional<std::string> readValue(const char* key, const char* defaultValue)
 {
     const std::string path = ServerIniPath();
-    for (DWORD size = 256;; size *= 2) {
+    for (DWORD size = 256; size <= kLongestValue; size *= 2) {
         std::string value(size, '\0');
         const DWORD length = GetPrivateProfileStringA(kTyping, key, defaultValue, value.data(), size, path.c_str());
-        if (length + 1 < size || size >= kLongestValue) {
+        if (length + 1 < size) {
             value.resize(length);
             return value;
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -91,15 +93,18 @@ TypingPolicy LoadTypingPolicy(QString& problems)
 {
     QStringList told;
     TypingPolicy policy;
-    const std::string modeText = readValue(kPolicy, typingModeName(TypingMode::All));
+    const std::string modeText = readValue(kPolicy, typingModeName(TypingMode::All)).value_or("");
     if (const auto mode = parseTypingMode(modeText)) {
         policy.mode = *mode;
     } else {
         policy.mode = TypingMode::None;
         told << QStringLiteral("Policy \"%1\" is not all, listed or none: no client may type")
-                    .arg(QString::fromLatin1(modeText));
+                    .arg(QString::fromLatin1(modeText.substr(0, 40)));
     }
-    ParsedAddressList list = parseAddressList(readValue(kAllowed, ""));
+    const std::optional<std::string> allowed = readValue(kAllowed, "");
+    if (!allowed)
+        told << QStringLiteral("Allowed is longer than %1 bytes: nobody is listed").arg(kLongestValue);
+    ParsedAddressList list = parseAddressList(allowed.value_or(""));
     policy.allowed = std::move(list.ranges);
     if (!list.refused.empty()) {
         QStringList quoted;

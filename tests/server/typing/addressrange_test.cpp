@@ -1,11 +1,14 @@
-// Address ranges, the policy's words and lists, the watcher's Types text and the client limit's
-// notices, as tables.
+// Address ranges, the policy's words and lists, the watcher's Types text, the client limit's
+// notices and server.ini's [Typing], as tables.
 #include "server/typing/addressrange.h"
 #include "server/typing/clientlimit.h"
 #include "server/typing/clienttyping.h"
 #include "server/typing/typingpolicy.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -157,3 +160,52 @@ TEST(ClientLimit, RefusesOverTheLimitAndTellsAtMostOnceAMinute)
 }
 
 }  // namespace
+
+namespace tidewire::test {
+namespace {
+
+// server.ini as the server reads it: nothing in it lets more clients type than it says.
+TEST(TypingSettings, WhatTheFileSaysAndNoMore)
+{
+    const std::string longList = "127.0.0.1, " + std::string(1 << 20, ' ') + "10.0.0.0/24";
+    const struct {
+        std::string ini;
+        TypingMode mode;
+        const char* allowed;
+        const char* problem;  // a part of the problem line, or empty
+    } cases[] = {
+        {"", TypingMode::All, "", ""},
+        {"[Typing]\nPolicy=listed\nAllowed=127.0.0.1, ::1\n", TypingMode::Listed, "127.0.0.1, ::1", ""},
+        {"[Typing]\nPolicy=none\n", TypingMode::None, "", ""},
+        {"[Typing]\nPolicy=\n", TypingMode::None, "", "Policy \"\" is not all, listed or none"},
+        {"[Typing]\nPolicy=listed\nAllowed=x, 127.0.0.1\n", TypingMode::Listed, "127.0.0.1", "skipped \"x\""},
+        {"[Typing]\nPolicy=listed\nAllowed=" + longList + "\n", TypingMode::Listed, "", "longer than 1048576 bytes"},
+    };
+    for (const auto& test : cases) {
+        TempPrefix prefix;
+        std::ofstream(prefix.file("server.ini")) << test.ini;
+        QString problems;
+        const TypingPolicy policy = LoadTypingPolicy(problems);
+        EXPECT_EQ(policy.mode, test.mode) << test.ini.substr(0, 60);
+        EXPECT_EQ(joinAddressList(policy.allowed), test.allowed) << test.ini.substr(0, 60);
+        if (*test.problem == '\0')
+            EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
+        else
+            EXPECT_NE(problems.indexOf(QString::fromLatin1(test.problem)), -1) << problems.toStdString();
+    }
+}
+
+TEST(TypingSettings, ASavedPolicyReadsBackAsItWas)
+{
+    TempPrefix prefix;
+    const TypingPolicy saved {TypingMode::Listed, parseAddressList("10.0.0.0/8 fd00::/8 127.0.0.5").ranges};
+    ASSERT_TRUE(SaveTypingPolicy(saved));
+    QString problems;
+    const TypingPolicy read = LoadTypingPolicy(problems);
+    EXPECT_EQ(read.mode, TypingMode::Listed);
+    EXPECT_EQ(joinAddressList(read.allowed), "10.0.0.0/8, fd00::/8, 127.0.0.5");
+    EXPECT_TRUE(problems.isEmpty());
+}
+
+}  // namespace
+}  // namespace tidewire::test
