@@ -28,6 +28,13 @@ namespace {
 
 constexpr const char* kSources[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
 
+// The engine's notices, as a headless report would take them.
+class RecordedReport : public EngineReport {
+public:
+    void showNotice(const QString& line) override { notices << line; }
+    QStringList notices;
+};
+
 class Typing : public InProcessServer {
 protected:
     void TearDown() override
@@ -111,6 +118,7 @@ protected:
         return nullptr;
     }
 
+    RecordedReport report;  // outlives the app, which may tell it to the end
     std::unique_ptr<CBKVT100ServApp> app;
     CMainFrame* frame = nullptr;
     CBKVT100ServView* view = nullptr;
@@ -309,42 +317,36 @@ TEST_F(Typing, TheConnectionListShowsWhoTypesAndItsRowMenuActsOnThatConnection)
     EXPECT_FALSE(dialog->rowMenu()->isVisible());
 }
 
-// The engine's notices, as a headless report would take them.
-class RecordedReport : public EngineReport {
-public:
-    void showNotice(const QString& line) override { notices << line; }
-    QStringList notices;
-};
-
 TEST_F(Typing, AClientOverMaxClientsIsClosedWithNothingSentAndTheOthersCarryOn)
 {
     start("[Listen]\nMaxClients=3\n");
     std::time_t now = 1000;
     engine->setClock([&] { return now; });
-    RecordedReport report;
-    engine->setReport(&report);
     EXPECT_EQ(engine->MaxClients(), 3u);
     for (int i = 0; i < 3; ++i) {
         clients.push_back(std::make_unique<Client>(false, 20000, 0, kSources[i]));
         ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == static_cast<std::size_t>(i + 1); }));
     }
-    for (int refused = 0; refused < 3; ++refused) {
+    auto refuseOne = [&] {
         Client over(false, 20000, 0, kSources[4]);
         ASSERT_TRUE(over.connected());
         EXPECT_TRUE(closedWithNothing(over));
-        now += 30;
-    }
-    EXPECT_EQ(engine->GetClientList().size(), 3u);
-    // 1000: told; 1030: within the minute; 1060: told with the one before.
+    };
+    // The window's status bar says so...
+    refuseOne();
+    EXPECT_EQ(frame->statusBarPanes()->currentMessage(), QStringLiteral("Refused a client: at most 3 at once (MaxClients)"));
+    // ...and at most once a minute, with those it did not tell: 1030 within the minute, 1060 told.
+    engine->setReport(&report);
+    for (now = 1030; now <= 1060; now += 30)
+        refuseOne();
     EXPECT_EQ(report.notices,
-              (QStringList {"Refused a client: at most 3 at once (MaxClients)",
-                            "Refused 2 clients since the last notice: at most 3 at once (MaxClients)"}));
+              (QStringList {"Refused 2 clients since the last notice: at most 3 at once (MaxClients)"}));
+    EXPECT_EQ(engine->GetClientList().size(), 3u);
     deviceWrite("still here");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(clientRead(*clients[i], 10), "still here");
     clients[1]->sendAll("typed");
     EXPECT_EQ(deviceRead(5), "typed");
-    engine->setReport(nullptr);
 }
 
 }  // namespace
