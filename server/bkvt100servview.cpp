@@ -40,6 +40,7 @@ CBKVT100ServView::CBKVT100ServView()
 // The engine first: its destruction closes the clients; the windows are already gone.
 CBKVT100ServView::~CBKVT100ServView()
 {
+    m_pWebViewer.reset();
     m_pEngine.reset();
     m_pTerminal.reset();
     m_pConnectionList.reset();
@@ -71,6 +72,7 @@ int CBKVT100ServView::OnCreate()
     m_pConnectionList->rowMenu()->setHandler(
         [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
+    m_pWebViewer = OpenWebViewer([terminal = m_pTerminal.get()] { return terminal->ScreenCells(); }, nullptr);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/framework/docview.h"
 #include "server/connectionlistdlg.h"
 #include "server/serverenginewnd.h"
+#include "server/web/webviewer.h"
 
 #include <memory>
 #include <string>
@@ -64,4 +65,5 @@ private:
     std::unique_ptr<CServerEngineWnd> m_pEngine;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;
     std::unique_ptr<CConnectionListDlg> m_pConnectionList;
+    std::unique_ptr<CWebViewer> m_pWebViewer;  // none while [Web] keeps the door closed
 };

@@ -73,4 +73,10 @@ bool CVt::GetShowScrollbars() { return getBool(kDispShowScrollbars); }
 void CVt::SetEnableClipboard(bool on) { putBool(kDispEnableClipboard, on); }
 bool CVt::GetEnableClipboard() { return getBool(kDispEnableClipboard); }
 
+std::string CVt::ScreenCells()
+{
+    com::Variant result = invoke(kDispScreenCells, DISPATCH_METHOD);
+    return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
+}
+
 }  // namespace tidewire::host

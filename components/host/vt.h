@@ -34,6 +34,9 @@ public:
     bool GetShowScrollbars();
     void SetEnableClipboard(bool on);
     bool GetEnableClipboard();
+    // The screen's cells as parsed so far (see screencells.h); empty before Initialize or when
+    // the call fails.
+    std::string ScreenCells();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

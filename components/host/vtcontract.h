@@ -23,6 +23,7 @@ enum VtDispid : DISPID {
     kDispNumLockMode = 40,       // BOOL property: Num Lock when the configuration leaves it "not set"
     kDispShowScrollbars = 41,    // BOOL property: scroll bars allowed
     kDispEnableClipboard = 42,   // BOOL property: clipboard allowed
+    kDispScreenCells = 44,       // () string: the screen's cells (screencells.h), empty when not running
 };
 
 enum VtEventDispid : DISPID {

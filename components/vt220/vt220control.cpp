@@ -1,12 +1,15 @@
 // The terminal control's operations, its dispatch table and its event delivery.
 #include "components/vt220/vt220control.h"
 
+#include "components/host/screencells.h"
 #include "components/vt220/colordialog.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/vtfonts.h"
 
 #include "platform/com/bstr.h"
 #include "platform/framework/messagebox.h"
+
+#include <algorithm>
 
 namespace tidewire::vt220 {
 
@@ -112,6 +115,44 @@ void VT220Control::writeData(const std::string& text)
     // Queued for the feed's thread, the screen changes later: parsedElsewhere() follows.
     if (m_feed.write(text) && m_widget)
         m_widget->screenChanged();
+}
+
+namespace {
+
+ScreenColor screenColor(Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+}  // namespace
+
+// Copied as far as parsed, under the terminal's lock, which is held no longer than the copy: a
+// watcher never makes the writer wait for a parse.
+std::string VT220Control::screenCells()
+{
+    if (!m_running)
+        return {};
+    ScreenCells cells;
+    cells.foreground = screenColor(m_config.foreColor);
+    cells.background = screenColor(m_config.backColor);
+    cells.bold = screenColor(m_config.boldColor);
+    {
+        TerminalFeed::Access terminal = m_feed.current();
+        const vt::Screen& screen = terminal->screen();
+        const vt::Cursor cursor = terminal->cursor();
+        cells.cols = screen.cols();
+        cells.cursorRow = std::min(cursor.row, screen.rows() - 1);
+        cells.cursorCol = std::min(cursor.col, screen.cols() - 1);  // a pending wrap sits past the edge
+        cells.cursorVisible = cursor.visible;
+        cells.reverseScreen = terminal->modes().reverseScreen;
+        cells.lines.resize(static_cast<std::size_t>(screen.rows()));
+        for (int row = 0; row < screen.rows(); ++row) {
+            const vt::LineView line = screen.line(row);
+            ScreenLine& out = cells.lines[static_cast<std::size_t>(row)];
+            out.kind = static_cast<ScreenLineKind>(line.attr);
+            out.cells.resize(static_cast<std::size_t>(line.cols));
+            for (int col = 0; col < line.cols; ++col)
+                out.cells[static_cast<std::size_t>(col)] = {line[col].ch, line[col].attrs};
+        }
+    }
+    return encodeScreenCells(cells);
 }
 
 bool VT220Control::vtFont(int number)
@@ -473,6 +514,13 @@ const com::DispatchTable& VT220Control::dispatchTable()
         {"EnableClipboard", kDispEnableClipboard, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
          [](void* self, DispatchCall& call) {
              return control(self).guarded([&] { control(self).setEnableClipboard(call.boolArg(0)); });
+         }},
+        {"ScreenCells", kDispScreenCells, DISPATCH_METHOD, VT_BSTR, {},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] {
+                 call.result().vt = VT_BSTR;
+                 call.result().bstrVal = com::bstrFromAnsi(control(self).screenCells());
+             });
          }},
     };
     return table;

@@ -1,0 +1,108 @@
+// The server's screen, drawn from the frames it sends: a full frame replaces the grid, a diff
+// replaces the lines it carries. Nothing here reads terminal output; the server's terminal did.
+"use strict";
+(function () {
+  const BOLD = 1, UNDERLINE = 2, BLINK = 4, REVERSE = 8, INVISIBLE = 16;
+  const KIND_CLASS = ["", "dw", "dt", "db"];
+  const screenElement = document.getElementById("screen");
+  const statusElement = document.getElementById("status");
+  let screen = null;  // {cols, rows, cursor, reverse, colors, lines: [{kind, chars, runs}]}
+
+  function cellSpan(text, attrs, atCursor) {
+    const [fore, back, bold] = screen.colors;
+    const span = document.createElement("span");
+    span.textContent = text;
+    const reversed = (((attrs & REVERSE) !== 0) !== screen.reverse) !== atCursor;
+    const ink = (attrs & BOLD) ? bold : fore;
+    span.style.color = (attrs & INVISIBLE) ? "transparent" : (reversed ? back : ink);
+    span.style.backgroundColor = reversed ? ink : back;
+    span.className = ((attrs & BOLD) ? "b " : "") + ((attrs & UNDERLINE) ? "u " : "") + ((attrs & BLINK) ? "k" : "");
+    return span;
+  }
+
+  // One span per run of cells drawn alike; the cursor's cell is a run of its own, inverted.
+  function lineElement(row, line) {
+    const element = document.createElement("div");
+    element.className = "line " + KIND_CLASS[line.kind];
+    const inner = document.createElement("span");
+    inner.className = "inner";
+    const attrsAt = [];
+    for (const [count, attrs] of line.runs)
+      for (let i = 0; i < count; ++i) attrsAt.push(attrs);
+    const cursorCol = screen.cursor[2] && screen.cursor[0] === row ? screen.cursor[1] : -1;
+    const look = (col) => attrsAt[col] | (col === cursorCol ? 256 : 0);
+    const shown = line.kind === 0 ? screen.cols : screen.cols >> 1;
+    for (let col = 0; col < shown; ) {
+      let end = col + 1;
+      while (end < shown && look(end) === look(col)) ++end;
+      inner.appendChild(cellSpan(line.chars.slice(col, end).join(""), attrsAt[col], col === cursorCol));
+      col = end;
+    }
+    element.appendChild(inner);
+    return element;
+  }
+
+  function takeLines(lines) {
+    for (const line of lines)
+      screen.lines[line.row] = { kind: line.kind, chars: Array.from(line.text), runs: line.runs };
+  }
+
+  function redraw(rows) {
+    for (const row of rows)
+      screenElement.replaceChild(lineElement(row, screen.lines[row]), screenElement.children[row]);
+  }
+
+  function fit() {
+    if (!screen) return;
+    // The grid stays the terminal's: the font follows the window.
+    screenElement.style.fontSize = "100px";
+    const width = screenElement.scrollWidth / screen.cols, height = screenElement.scrollHeight / screen.rows;
+    const size = Math.min(window.innerWidth / width, window.innerHeight / height) * 100;
+    screenElement.style.fontSize = Math.max(4, Math.floor(size * 10) / 10) + "px";
+  }
+
+  function apply(frame) {
+    if (frame.type === "full") {
+      screen = { cols: frame.cols, rows: frame.rows, lines: new Array(frame.rows) };
+      Object.assign(screen, { cursor: frame.cursor, reverse: frame.reverse, colors: frame.colors });
+      takeLines(frame.lines);
+      screenElement.replaceChildren(...screen.lines.map((line, row) => lineElement(row, line)));
+      document.body.style.background = screen.reverse ? screen.colors[0] : screen.colors[1];
+      fit();
+      return;
+    }
+    if (!screen) return;
+    const rows = new Set(frame.lines.map((line) => line.row));
+    const whole = frame.reverse !== screen.reverse || frame.colors.join() !== screen.colors.join();
+    rows.add(screen.cursor[0]).add(frame.cursor[0]);
+    Object.assign(screen, { cursor: frame.cursor, reverse: frame.reverse, colors: frame.colors });
+    takeLines(frame.lines);
+    if (whole) {
+      screenElement.replaceChildren(...screen.lines.map((line, row) => lineElement(row, line)));
+      document.body.style.background = screen.reverse ? screen.colors[0] : screen.colors[1];
+    } else {
+      redraw(rows);
+    }
+  }
+
+  // Copied text is the screen's: trailing blanks of each line left out.
+  document.addEventListener("copy", (event) => {
+    const text = String(window.getSelection()).split("\n").map((line) => line.replace(/ +$/, "")).join("\n");
+    event.clipboardData.setData("text/plain", text);
+    event.preventDefault();
+  });
+  window.addEventListener("resize", fit);
+
+  function connect() {
+    const scheme = location.protocol === "https:" ? "wss:" : "ws:";
+    const socket = new WebSocket(scheme + "//" + location.host + "/socket" + location.search);
+    socket.onopen = () => { statusElement.hidden = true; };
+    socket.onmessage = (event) => apply(JSON.parse(event.data));
+    socket.onclose = () => {
+      statusElement.textContent = "Disconnected; trying again";
+      statusElement.hidden = false;
+      setTimeout(connect, 3000);
+    };
+  }
+  connect();
+})();

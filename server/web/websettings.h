@@ -1,0 +1,23 @@
+// The browser door's settings, [Web] in the instance's server.ini: Port (0, the default, keeps it
+// closed), Address (empty: every IPv4 address), Token (the secret every request carries) and
+// BrowsersMayType (0: browsers watch only).
+#pragma once
+
+#include <string>
+
+struct WebSettings {
+    int port = 0;
+    std::string address;
+    std::string token;
+    bool browsersMayType = false;
+};
+
+// The settings as they stand. With the door open and no token yet, a new one is made and stored,
+// so the link stays the same from one start to the next. An out-of-range port keeps it closed.
+WebSettings LoadWebSettings();
+
+// 128 random bits from the system's source, as 32 lower-case hex digits.
+std::string NewWebToken();
+
+// The page's link: http://ADDRESS:PORT/?token=TOKEN (ADDRESS "localhost" when every address listens).
+std::string WebViewerLink(const WebSettings& settings);

@@ -1,0 +1,195 @@
+// The browser door's connections and frames.
+#include "server/web/webviewer.h"
+
+#include "server/web/httprequest.h"
+#include "server/web/webframe.h"
+#include "server/web/webpage.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cstdio>
+
+using tidewire::host::ScreenCells;
+
+namespace {
+
+// Sends `response` and closes once it is out.
+void answer(QTcpSocket* socket, const std::string& response)
+{
+    socket->readAll();
+    socket->write(response.data(), static_cast<qint64>(response.size()));
+    socket->disconnectFromHost();
+}
+
+}  // namespace
+
+CWebViewer::CWebViewer(WebSettings settings, std::string page, ScreenSource source, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_page(std::move(page)), m_source(std::move(source)),
+      m_webSockets(QStringLiteral("Tidewire"), QWebSocketServer::NonSecureMode)
+{
+    QObject::connect(&m_http, &QTcpServer::newConnection, this, [this] { takeConnections(); });
+    QObject::connect(&m_webSockets, &QWebSocketServer::newConnection, this, [this] { takeWebSockets(); });
+    m_frameTimer.setInterval(kFrameIntervalMs);
+    QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { sendFrames(); });
+}
+
+CWebViewer::~CWebViewer()
+{
+    for (QWebSocket* socket : m_viewers)
+        delete socket;
+    for (QWebSocket* socket : m_joining)
+        delete socket;
+}
+
+bool CWebViewer::listen(std::string& error)
+{
+    const QHostAddress address = m_settings.address.empty() ? QHostAddress(QHostAddress::AnyIPv4)
+                                                            : QHostAddress(QString::fromStdString(m_settings.address));
+    if (address.isNull()) {
+        error = "\"" + m_settings.address + "\" is no address";
+        return false;
+    }
+    if (!m_http.listen(address, static_cast<quint16>(m_settings.port))) {
+        error = m_http.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void CWebViewer::takeConnections()
+{
+    while (QTcpSocket* socket = m_http.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto* deadline = new QTimer(socket);
+        deadline->setObjectName(QStringLiteral("headDeadline"));
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        deadline->start(kHeadTimeoutMs);
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
+        if (socket->bytesAvailable() > 0)
+            readHead(socket);
+    }
+}
+
+void CWebViewer::readHead(QTcpSocket* socket)
+{
+    const QByteArray peeked = socket->peek(static_cast<qint64>(kMaxHttpHead));
+    const std::string_view received(peeked.constData(), static_cast<std::size_t>(peeked.size()));
+    const std::size_t end = httpHeadEnd(received);
+    if (end == std::string_view::npos) {
+        if (received.size() >= kMaxHttpHead)
+            answer(socket, httpResponse(431, "Request Header Fields Too Large"));
+        return;
+    }
+    QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    delete socket->findChild<QTimer*>(QStringLiteral("headDeadline"));
+
+    const std::optional<HttpRequest> request = parseHttpHead(received.substr(0, end));
+    if (!request)
+        return answer(socket, httpResponse(400, "Bad Request"));
+    // The token first: without it nothing else about the door is told, not even what exists.
+    const std::optional<std::string> token = queryValue(request->query, "token");
+    if (!token || !sameSecret(m_settings.token, *token))
+        return answer(socket, httpResponse(403, "Forbidden"));
+    if (request->method != "GET")
+        return answer(socket, httpResponse(405, "Method Not Allowed"));
+    if (request->path == "/socket" && request->upgradeToWebSocket) {
+        QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_webSockets.handleConnection(socket);  // it reads the head we only peeked at
+        return;
+    }
+    if (request->path == "/")
+        return answer(socket, httpResponse(200, "OK", "text/html; charset=utf-8", m_page));
+    answer(socket, httpResponse(404, "Not Found"));
+}
+
+void CWebViewer::takeWebSockets()
+{
+    while (QWebSocket* socket = m_webSockets.nextPendingConnection()) {
+        socket->setMaxAllowedIncomingFrameSize(kMaxMessage);
+        socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
+        // Watching only: what a browser sends is read and let go.
+        QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
+        m_joining.push_back(socket);
+    }
+    if (!m_frameTimer.isActive()) {
+        m_frameTimer.start();
+        sendFrames();  // the first screen at once
+    }
+}
+
+void CWebViewer::sendFrames()
+{
+    // A browser that leaves frames unread is let go before it costs more memory.
+    for (auto* list : {&m_viewers, &m_joining}) {
+        std::vector<QWebSocket*> behind;
+        std::copy_if(list->begin(), list->end(), std::back_inserter(behind),
+                     [](QWebSocket* socket) { return socket->bytesToWrite() > kMaxBacklog; });
+        for (QWebSocket* socket : behind) {
+            drop(socket);
+            socket->abort();
+        }
+    }
+    if (m_viewers.empty() && m_joining.empty()) {
+        m_frameTimer.stop();
+        m_last.reset();
+        m_lastBytes.clear();
+        return;
+    }
+    std::string bytes = m_source();
+    if (bytes.empty() || (bytes == m_lastBytes && m_joining.empty()))
+        return;
+    std::optional<ScreenCells> now = tidewire::host::decodeScreenCells(bytes);
+    if (!now)
+        return;
+    if (m_last) {
+        const std::string change = encodeFrameChange(*m_last, *now);
+        if (!change.empty())
+            for (QWebSocket* socket : m_viewers)
+                socket->sendTextMessage(QString::fromUtf8(change.data(), static_cast<qsizetype>(change.size())));
+    }
+    if (!m_joining.empty()) {
+        const std::string full = encodeFullFrame(*now);
+        const QString text = QString::fromUtf8(full.data(), static_cast<qsizetype>(full.size()));
+        for (QWebSocket* socket : m_joining)
+            socket->sendTextMessage(text);
+        m_viewers.insert(m_viewers.end(), m_joining.begin(), m_joining.end());
+        m_joining.clear();
+    }
+    m_last = std::move(now);
+    m_lastBytes = std::move(bytes);
+}
+
+void CWebViewer::drop(QWebSocket* socket)
+{
+    for (auto* list : {&m_viewers, &m_joining}) {
+        const auto at = std::find(list->begin(), list->end(), socket);
+        if (at != list->end()) {
+            list->erase(at);
+            socket->deleteLater();
+        }
+    }
+}
+
+std::unique_ptr<CWebViewer> OpenWebViewer(CWebViewer::ScreenSource source, QObject* parent)
+{
+    WebSettings settings = LoadWebSettings();
+    if (settings.port == 0)
+        return nullptr;
+    std::string missing;
+    std::string page = LoadWebPage(missing);
+    if (page.empty()) {
+        std::fprintf(stderr, "Web Viewer: cannot read %s\n", missing.c_str());
+        return nullptr;
+    }
+    const int port = settings.port;
+    auto viewer = std::make_unique<CWebViewer>(std::move(settings), std::move(page), std::move(source), parent);
+    if (std::string error; !viewer->listen(error)) {
+        std::fprintf(stderr, "Web Viewer: cannot listen on port %d: %s\n", port, error.c_str());
+        return nullptr;
+    }
+    return viewer;
+}
