@@ -24,6 +24,7 @@ public:
     CServerEngineWnd* GetEngine() const { return m_pEngine.get(); }
     tidewire::host::CVt* GetTerminal() const { return m_pTerminal.get(); }
     CConnectionListDlg* GetConnectionList() const { return m_pConnectionList.get(); }
+    CWebViewer* GetWebViewer() const { return m_pWebViewer.get(); }
 
     // "Brackenford server started": the terminal is loaded with "BKVT100Config" and font 7, and
     // the start byte 0x17 goes to the port. -1 without a terminal.

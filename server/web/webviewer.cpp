@@ -33,15 +33,14 @@ CWebViewer::CWebViewer(WebSettings settings, std::string page, ScreenSource sour
     QObject::connect(&m_http, &QTcpServer::newConnection, this, [this] { takeConnections(); });
     QObject::connect(&m_webSockets, &QWebSocketServer::newConnection, this, [this] { takeWebSockets(); });
     m_frameTimer.setInterval(kFrameIntervalMs);
+    m_clock.start();
     QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { sendFrames(); });
 }
 
 CWebViewer::~CWebViewer()
 {
-    for (QWebSocket* socket : m_viewers)
-        delete socket;
-    for (QWebSocket* socket : m_joining)
-        delete socket;
+    for (const Viewer& viewer : m_viewers)
+        delete viewer.socket;
 }
 
 bool CWebViewer::listen(std::string& error)
@@ -98,6 +97,7 @@ void CWebViewer::readHead(QTcpSocket* socket)
         return answer(socket, httpResponse(405, "Method Not Allowed"));
     if (request->path == "/socket" && request->upgradeToWebSocket) {
         QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
         m_webSockets.handleConnection(socket);  // it reads the head we only peeked at
         return;
     }
@@ -113,7 +113,7 @@ void CWebViewer::takeWebSockets()
         socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
         // Watching only: what a browser sends is read and let go.
         QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
-        m_joining.push_back(socket);
+        m_viewers.push_back(Viewer {socket});
     }
     if (!m_frameTimer.isActive()) {
         m_frameTimer.start();
@@ -123,54 +123,51 @@ void CWebViewer::takeWebSockets()
 
 void CWebViewer::sendFrames()
 {
-    // A browser that leaves frames unread is let go before it costs more memory.
-    for (auto* list : {&m_viewers, &m_joining}) {
-        std::vector<QWebSocket*> behind;
-        std::copy_if(list->begin(), list->end(), std::back_inserter(behind),
-                     [](QWebSocket* socket) { return socket->bytesToWrite() > kMaxBacklog; });
-        for (QWebSocket* socket : behind) {
-            drop(socket);
-            socket->abort();
-        }
-    }
-    if (m_viewers.empty() && m_joining.empty()) {
+    if (m_viewers.empty()) {
         m_frameTimer.stop();
         m_last.reset();
         m_lastBytes.clear();
         return;
     }
     std::string bytes = m_source();
-    if (bytes.empty() || (bytes == m_lastBytes && m_joining.empty()))
+    const bool anyBehind = std::any_of(m_viewers.begin(), m_viewers.end(), [](const Viewer& v) { return v.needsFull; });
+    if (bytes.empty() || (bytes == m_lastBytes && !anyBehind))
         return;
     std::optional<ScreenCells> now = tidewire::host::decodeScreenCells(bytes);
     if (!now)
         return;
-    if (m_last) {
-        const std::string change = encodeFrameChange(*m_last, *now);
-        if (!change.empty())
-            for (QWebSocket* socket : m_viewers)
-                socket->sendTextMessage(QString::fromUtf8(change.data(), static_cast<qsizetype>(change.size())));
+    const std::string change = m_last ? encodeFrameChange(*m_last, *now) : std::string();
+    std::string full;
+    std::vector<QWebSocket*> stalled;
+    for (Viewer& viewer : m_viewers) {
+        if (viewer.socket->bytesToWrite() > kMaxQueued) {
+            if (viewer.stalledSince < 0)
+                viewer.stalledSince = m_clock.elapsed();
+            else if (m_clock.elapsed() - viewer.stalledSince > kStallMs)
+                stalled.push_back(viewer.socket);
+            viewer.needsFull = true;
+            continue;
+        }
+        viewer.stalledSince = -1;
+        if (viewer.needsFull && full.empty())
+            full = encodeFullFrame(*now);
+        const std::string& frame = viewer.needsFull ? full : change;
+        if (!frame.empty())
+            viewer.socket->sendTextMessage(QString::fromUtf8(frame.data(), static_cast<qsizetype>(frame.size())));
+        viewer.needsFull = false;
     }
-    if (!m_joining.empty()) {
-        const std::string full = encodeFullFrame(*now);
-        const QString text = QString::fromUtf8(full.data(), static_cast<qsizetype>(full.size()));
-        for (QWebSocket* socket : m_joining)
-            socket->sendTextMessage(text);
-        m_viewers.insert(m_viewers.end(), m_joining.begin(), m_joining.end());
-        m_joining.clear();
-    }
+    for (QWebSocket* socket : stalled)
+        socket->abort();  // its disconnected signal drops it
     m_last = std::move(now);
     m_lastBytes = std::move(bytes);
 }
 
 void CWebViewer::drop(QWebSocket* socket)
 {
-    for (auto* list : {&m_viewers, &m_joining}) {
-        const auto at = std::find(list->begin(), list->end(), socket);
-        if (at != list->end()) {
-            list->erase(at);
-            socket->deleteLater();
-        }
+    const auto at = std::find_if(m_viewers.begin(), m_viewers.end(), [socket](const Viewer& v) { return v.socket == socket; });
+    if (at != m_viewers.end()) {
+        m_viewers.erase(at);
+        socket->deleteLater();
     }
 }
 

@@ -7,13 +7,16 @@
 // WebSocket request can be handed to QWebSocketServer whole; a plain request is answered and
 // closed. Every 34 ms while somebody watches, the screen's cells are taken (see
 // CVt::ScreenCells) and compared with the last ones: new browsers get a full frame, the others the
-// change. A browser is dropped alone when it sends what a WebSocket may not (QWebSocket closes it),
-// a message over 64 KiB, or leaves more than kMaxBacklog bytes unread.
+// change. A browser that has more than kMaxQueued bytes still to take gets nothing more until it
+// takes them, then a full frame, so a slow link costs bounded memory and sees the screen as it is
+// now; one that takes nothing for kStallMs is dropped. So is one that sends what a WebSocket may
+// not (QWebSocket closes it) or a message over 64 KiB; each alone, the others go on.
 #pragma once
 
 #include "components/host/screencells.h"
 #include "server/web/websettings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -34,7 +37,9 @@ public:
     using ScreenSource = std::function<std::string()>;
     static constexpr int kFrameIntervalMs = 34;
     static constexpr quint64 kMaxMessage = 64 * 1024;
-    static constexpr qint64 kMaxBacklog = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxQueued = 128 * 1024;
+    static constexpr int kSendBuffer = 128 * 1024;  // the kernel's share of a browser's backlog
+    static constexpr qint64 kStallMs = 10000;
     static constexpr int kHeadTimeoutMs = 10000;
 
     CWebViewer(WebSettings settings, std::string page, ScreenSource source, QObject* parent = nullptr);
@@ -43,7 +48,7 @@ public:
     // Opens the door on the settings' address and port; false with the cause in `error`.
     bool listen(std::string& error);
     quint16 port() const { return m_http.serverPort(); }
-    std::size_t viewers() const { return m_viewers.size() + m_joining.size(); }
+    std::size_t viewers() const { return m_viewers.size(); }
 
 private:
     void takeConnections();
@@ -52,14 +57,20 @@ private:
     void sendFrames();
     void drop(QWebSocket* socket);
 
+    struct Viewer {
+        QWebSocket* socket = nullptr;  // owned, deleted later
+        bool needsFull = true;         // it has not got the last frame
+        qint64 stalledSince = -1;      // ms on m_clock, while more than kMaxQueued waits
+    };
+
     WebSettings m_settings;
     std::string m_page;
     ScreenSource m_source;
     QTcpServer m_http;
     QWebSocketServer m_webSockets;
     QTimer m_frameTimer;
-    std::vector<QWebSocket*> m_viewers;  // have the last frame; owned, deleted later
-    std::vector<QWebSocket*> m_joining;  // wait for their first full frame
+    std::vector<Viewer> m_viewers;
+    QElapsedTimer m_clock;
     std::string m_lastBytes;
     std::optional<tidewire::host::ScreenCells> m_last;
 };
