@@ -9,13 +9,18 @@
 #include "server/web/webframe.h"
 #include "tests/server/inprocess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QStandardPaths>
 #include <QWebSocket>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
@@ -232,6 +237,133 @@ TEST_F(WebViewer, ABrowserThatNeverReadsIsDroppedAloneWhileTheOtherGetsEveryScre
     }
     EXPECT_FALSE(watching.closed);
     EXPECT_EQ(1u, view->GetWebViewer()->viewers());
+}
+
+// The server's screen as a browser should show it: each line's characters, half of them on a
+// double-width line.
+QStringList shownLines(const tidewire::host::ScreenCells& screen)
+{
+    QStringList lines;
+    for (const auto& line : screen.lines) {
+        const std::size_t shown = line.kind == tidewire::host::ScreenLineKind::Single ? line.cells.size() : line.cells.size() / 2;
+        std::u32string text;
+        for (std::size_t col = 0; col < shown; ++col)
+            text += line.cells[col].ch;
+        lines << QString::fromStdU32String(text);
+    }
+    return lines;
+}
+
+// What `keys` lead to inside a message.
+QJsonValue at(QJsonValue value, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        value = value.toObject().value(QLatin1String(key));
+    return value;
+}
+
+// Headless chromium driven through its DevTools pipe (messages on its fds 3 and 4, each ended by
+// a NUL): it opens the page; the test asks the page for its grid's text, again as each answer comes.
+class Chromium {
+public:
+    explicit Chromium(const QString& url)
+    {
+        if (pipe2(m_toChromium, O_CLOEXEC) != 0 || pipe2(m_fromChromium, O_CLOEXEC) != 0)
+            return;
+        fcntl(m_fromChromium[0], F_SETFL, O_NONBLOCK);
+        QStringList arguments {"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                               "--disable-component-update", "--disable-sync", "--user-data-dir=" + m_profile.path(),
+                               "--remote-debugging-pipe"};
+        if (geteuid() == 0)
+            arguments << "--no-sandbox";  // chromium refuses to run as root inside its sandbox
+        m_process.setArguments(arguments << url);
+        m_process.setProgram(QStringLiteral("chromium"));
+        m_process.setChildProcessModifier([this] {
+            dup2(m_toChromium[0], 3);
+            dup2(m_fromChromium[1], 4);
+        });
+        m_process.start();
+        ::close(m_toChromium[0]);
+        ::close(m_fromChromium[1]);
+    }
+    ~Chromium()
+    {
+        ::close(m_toChromium[1]);  // chromium ends when its pipe closes
+        if (!m_process.waitForFinished(20000))
+            m_process.kill();
+        m_process.waitForFinished();
+        ::close(m_fromChromium[0]);
+    }
+    // Sends a DevTools command; its id.
+    int send(const QString& method, const QJsonObject& params = {}, const QString& session = {})
+    {
+        QJsonObject message {{"id", ++m_lastId}, {"method", method}, {"params", params}};
+        if (!session.isEmpty())
+            message["sessionId"] = session;
+        const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\0';
+        EXPECT_EQ(bytes.size(), ::write(m_toChromium[1], bytes.constData(), bytes.size()));
+        return m_lastId;
+    }
+    // The answer to command `id` once it came (the event loop runs meanwhile); empty at the time-out.
+    QJsonObject answer(int id)
+    {
+        QJsonObject found;
+        InProcessServer::pumpUntil([&] {
+            char chunk[65536];
+            for (ssize_t got; (got = ::read(m_fromChromium[0], chunk, sizeof chunk)) > 0;)
+                m_received.append(chunk, got);
+            for (qsizetype end; (end = m_received.indexOf('\0')) >= 0; m_received.remove(0, end + 1)) {
+                const QJsonObject message = QJsonDocument::fromJson(m_received.left(end)).object();
+                if (message["id"].toInt() == id)
+                    found = message;
+            }
+            return !found.isEmpty();
+        }, 60000);
+        return found;
+    }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    int m_toChromium[2] {-1, -1};
+    int m_fromChromium[2] {-1, -1};
+    QByteArray m_received;
+    int m_lastId = 0;
+};
+
+TEST_F(WebViewer, ARealBrowsersGridIsTheServersScreen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
+        GTEST_SKIP() << "no chromium (scripts/common.sh installs it)";
+    deviceWrite("\x1b[2J\x1b[HHello <&> \x1b[1mbold\x1b[m\r\n\x1b#6Wide line\r\n\x1b[7mInverse\x1b[m\r\n"
+                "\x1b(0lqqk\x1b(B\r\n\xe9t\xe9\x1b[24;70Hbottom");
+    ASSERT_TRUE(pumpUntil([&] { return serverLine(23).find("bottom") != std::string::npos; }));
+    const QStringList expected = shownLines(serverScreen());
+
+    Chromium chromium(QString::fromStdString("http://127.0.0.1:" + std::to_string(kPort) + "/?token=" + kToken));
+    QElapsedTimer clock;  // asked again as each answer comes, for at most a minute
+    clock.start();
+    QString page;
+    while (page.isEmpty() && clock.elapsed() < 60000) {
+        const QJsonArray targets = at(chromium.answer(chromium.send("Target.getTargets")), {"result", "targetInfos"}).toArray();
+        for (const QJsonValue target : targets)
+            if (at(target, {"type"}).toString() == "page" && at(target, {"url"}).toString().contains("token="))
+                page = at(target, {"targetId"}).toString();
+    }
+    ASSERT_FALSE(page.isEmpty()) << "chromium showed no page";
+    const QJsonObject attach {{"targetId", page}, {"flatten", true}};
+    const QString session = at(chromium.answer(chromium.send("Target.attachToTarget", attach)), {"result", "sessionId"}).toString();
+    ASSERT_FALSE(session.isEmpty());
+    const QJsonObject evaluate {{"expression", "[...document.querySelectorAll('#screen .line')].map(e => e.textContent)"},
+                                {"returnByValue", true}};
+    QStringList shown;
+    while (shown != expected && clock.elapsed() < 120000) {
+        shown.clear();
+        const QJsonObject answer = chromium.answer(chromium.send("Runtime.evaluate", evaluate, session));
+        for (const QJsonValue line : at(answer, {"result", "result", "value"}).toArray())
+            shown << line.toString();
+    }
+    EXPECT_EQ(expected, shown);
 }
 
 }  // namespace
