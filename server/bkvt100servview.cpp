@@ -19,7 +19,7 @@ constexpr const char* kTerminalConfig = "BKVT100Config";
 constexpr SHORT kTerminalFont = 7;  // DEC medium
 }
 
-CBKVT100ServView::CBKVT100ServView()
+CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
 {
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
@@ -59,6 +59,7 @@ int CBKVT100ServView::OnCreate()
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
     m_pEngine->setReport(&m_report);
+    m_pEngine->SetUnattended(m_unattended);
 
     m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
     if (!m_pConnectionList)
