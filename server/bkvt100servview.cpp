@@ -6,6 +6,7 @@
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+#include "server/listeningdlg.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -28,6 +29,7 @@ CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
+    bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
@@ -128,6 +130,18 @@ void CBKVT100ServView::OnRedrawRequest()
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
+// Changed settings are saved and listened on at once; the connected clients stay.
+void CBKVT100ServView::OnListening()
+{
+    if (!m_pEngine)
+        return;
+    CListeningDlg dialog(m_pEngine->GetListenSettings(), window());
+    if (dialog.exec() != QDialog::Accepted || m_pEngine->SetListenSettings(dialog.settings()))
+        return;
+    tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
+                                   QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
 void CBKVT100ServView::OnConnections()

@@ -35,6 +35,7 @@ public:
     void OnPortConfiguration();
     void OnRedrawRequest();
     void OnConnections();
+    void OnListening();
     void OnColors();
     void OnHelpContents();
 
