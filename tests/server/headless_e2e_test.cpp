@@ -103,7 +103,7 @@ LineSettings lineOf(const Pty& pty)
     return {tio.c_ospeed, (tio.c_cflag & CSTOPB) != 0};
 }
 
-class Headless : public ServerTest {
+class HeadlessServer : public ServerTest {
 protected:
     // The server with --headless (or none: no display is found) and no display in its environment.
     void startHeadless(const std::string& config = "", std::vector<std::string> environment = {},
@@ -114,7 +114,7 @@ protected:
     void awaitStartByte() { ASSERT_EQ(kStartByte, com1.deviceRead(1, 30000)) << server->output(); }
 };
 
-TEST_F(Headless, WithoutADisplayItRelaysBothWaysAndSaysItRunsHeadless)
+TEST_F(HeadlessServer, WithoutADisplayItRelaysBothWaysAndSaysItRunsHeadless)
 {
     startHeadless(record(9600, 0), {}, {});
     awaitStartByte();
@@ -130,7 +130,7 @@ TEST_F(Headless, WithoutADisplayItRelaysBothWaysAndSaysItRunsHeadless)
 
 // Each of the signals a logout or a service manager sends ends it the normal way: the settings
 // file, missing at the start, is written at the end.
-TEST_F(Headless, TerminationSignalsEndItTheNormalWay)
+TEST_F(HeadlessServer, TerminationSignalsEndItTheNormalWay)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         startHeadless();
@@ -144,7 +144,7 @@ TEST_F(Headless, TerminationSignalsEndItTheNormalWay)
 }
 
 // The boxes of the start-up are lines, answered at once: the server carries on where it can.
-TEST_F(Headless, StartUpBoxesAreOneLineEachAndNothingBlocks)
+TEST_F(HeadlessServer, StartUpBoxesAreOneLineEachAndNothingBlocks)
 {
     struct Case {
         const char* name;
@@ -166,7 +166,7 @@ TEST_F(Headless, StartUpBoxesAreOneLineEachAndNothingBlocks)
     }
 }
 
-TEST_F(Headless, APortInUseIsOneLineNamingPortAndHolderAndANonZeroExit)
+TEST_F(HeadlessServer, APortInUseIsOneLineNamingPortAndHolderAndANonZeroExit)
 {
     FileDescriptor holder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address {};
@@ -183,7 +183,7 @@ TEST_F(Headless, APortInUseIsOneLineNamingPortAndHolderAndANonZeroExit)
 
 // The link names a device that is not there yet: the one failure is told, clients are taken
 // meanwhile, and once the pty is linked they get its bytes.
-TEST_F(Headless, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
+TEST_F(HeadlessServer, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
 {
     const std::filesystem::path link = prefix.file("ports/COM1");
     std::filesystem::remove(link);
@@ -201,7 +201,27 @@ TEST_F(Headless, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
     expectOneLine(server->output(), "No such file or directory");
 }
 
-TEST_F(Headless, SigusrOneAppliesAChangedSettingsFileWithClientsKept)
+// A device lost while running: said once, the listener stays while it is looked for, and a
+// client that came meanwhile gets the bytes of the device linked in its place, as the first does.
+TEST_F(HeadlessServer, WhileALostDeviceIsLookedForClientsAreStillTaken)
+{
+    startHeadless(record(9600, 0));
+    awaitStartByte();
+    auto before = connect(1);
+    com1.hangUp();
+    ASSERT_TRUE(server->waitForOutput("BKVT100Serv: COM1: I/O Error !")) << server->output();
+    Client during(false);
+    ASSERT_TRUE(during.connected()) << server->output();
+    Pty replacement;
+    replacement.linkAs("COM1");
+    ASSERT_EQ(kStartByte, replacement.deviceRead(1, 30000)) << server->output();
+    replacement.deviceWrite("back");
+    EXPECT_EQ("back", before[0]->read(4));
+    EXPECT_EQ("back", during.read(4));
+    expectOneLine(server->output(), "COM1: I/O Error !");
+}
+
+TEST_F(HeadlessServer, SigusrOneAppliesAChangedSettingsFileWithClientsKept)
 {
     startHeadless(record(9600, 0));
     awaitStartByte();
@@ -221,7 +241,7 @@ TEST_F(Headless, SigusrOneAppliesAChangedSettingsFileWithClientsKept)
 
 // Two instances, each a prefix with its own pty and listening port; a third on a port in use
 // fails with its message.
-TEST_F(Headless, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
+TEST_F(HeadlessServer, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
 {
     startHeadless(record(9600, 0));
     awaitStartByte();
@@ -256,7 +276,7 @@ TEST_F(Headless, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
     EXPECT_EQ(0, other.stop(SIGTERM)) << other.output();
 }
 
-TEST_F(Headless, ListenAddressAndBrokenLinesOfServerIni)
+TEST_F(HeadlessServer, ListenAddressAndBrokenLinesOfServerIni)
 {
     struct Case {
         const char* ini;
@@ -291,7 +311,7 @@ TEST_F(Headless, ListenAddressAndBrokenLinesOfServerIni)
 
 // The readiness datagram comes once the server listens, not before: a connection made when it
 // arrives is taken at once.
-TEST_F(Headless, TheServiceManagerIsToldItIsReadyOnceItListens)
+TEST_F(HeadlessServer, TheServiceManagerIsToldItIsReadyOnceItListens)
 {
     const std::string path = prefix.file("notify");
     FileDescriptor manager(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
