@@ -17,7 +17,8 @@ def wide(cp):
         return False
     if 0x20000 <= cp <= 0x2FFFD or 0x30000 <= cp <= 0x3FFFD:
         return True
-    return u.east_asian_width(chr(cp)) in ('W', 'F')
+    # Unassigned code points read as F in some builds of the database: only assigned ones count.
+    return u.category(chr(cp)) != 'Cn' and u.east_asian_width(chr(cp)) in ('W', 'F')
 
 
 def ranges(pred):
