@@ -1,7 +1,8 @@
-// vtbench-screen STREAM [PASSES]: the parser and screen alone (no pty, no widget). Writes the
-// stream into a terminal in 4 KiB pieces, as reads from a pty come, clearing the damage every
-// 64 KiB as a painter would once per frame; repeats for at least a second (or exactly PASSES
-// times, for instruction counts under callgrind) and prints the throughput.
+// vtbench-screen [--utf-8] STREAM [PASSES]: the parser and screen alone (no pty, no widget), in
+// the dec encoding or (--utf-8) the utf-8 one. Writes the stream into a terminal in 4 KiB
+// pieces, as reads from a pty come, clearing the damage every 64 KiB as a painter would once per
+// frame; repeats for at least a second (or exactly PASSES times, for instruction counts under
+// callgrind) and prints the throughput.
 #include "components/vt220/emulator/terminal.h"
 
 #include <algorithm>
@@ -14,9 +15,15 @@
 
 int main(int argc, char** argv)
 {
+    tidewire::vt::Settings settings;
+    if (argc > 1 && std::string(argv[1]) == "--utf-8") {
+        settings.encoding = tidewire::vt::Encoding::Utf8;
+        --argc;
+        ++argv;
+    }
     const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
     if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0)) {
-        std::fprintf(stderr, "usage: vtbench-screen STREAM [PASSES]\n");
+        std::fprintf(stderr, "usage: vtbench-screen [--utf-8] STREAM [PASSES]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -32,7 +39,7 @@ int main(int argc, char** argv)
     constexpr std::size_t kRead = 4096;
     constexpr std::size_t kFrame = 65536;
     using Clock = std::chrono::steady_clock;
-    tidewire::vt::Terminal terminal;
+    tidewire::vt::Terminal terminal(settings);
     std::size_t bytes = 0;
     const auto start = Clock::now();
     double seconds = 0;

@@ -1,7 +1,9 @@
-// vtbench-stream MEGABYTES [SEED]: writes a deterministic host stream for terminal benchmarks to
-// standard output: mixed text (scrolling), SGR attributes, cursor positioning, erases, scrolling
-// regions with index and reverse index, tabs, and DEC line drawing, as a full-screen program
-// and a busy log would send them. Same arguments, same bytes, on every machine.
+// vtbench-stream [--utf-8] MEGABYTES [SEED]: writes a deterministic host stream for terminal
+// benchmarks to standard output: mixed text (scrolling), SGR attributes, cursor positioning,
+// erases, scrolling regions with index and reverse index, tabs, and DEC line drawing, as a
+// full-screen program and a busy log would send them. With --utf-8 half the log lines also carry
+// UTF-8 text (status bullets, check marks, accented, Greek and CJK words), still mostly ASCII.
+// Same arguments, same bytes, on every machine.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +56,18 @@ void sgr(std::string& out, Random& rng)
     out += 'm';
 }
 
-void logLines(std::string& out, Random& rng)
+// UTF-8 text as a modern device's log has it. Their bytes hold no 8-bit control that starts a
+// string or a sequence, so a terminal reading them as DEC 8-bit shows garbage but keeps going.
+constexpr const char* kUtf8Texts[] = {
+    "[  \u25CF  ] ", "\u2713 ", "\u2717 ", "caf\u00E9 ", "Z\u00FCrich ", "\u03B1\u03B2\u03B3 ",
+    "\u65E5\u672C ", "\u2500\u2500 ", "na\u00EFve ",
+};
+
+void logLines(std::string& out, Random& rng, bool utf8)
 {
     const int lines = 1 + rng.below(20);
     for (int i = 0; i < lines; ++i) {
+        if (utf8 && rng.below(2) == 0) out += kUtf8Texts[rng.below(int(std::size(kUtf8Texts)))];
         if (rng.below(3) == 0) sgr(out, rng);
         words(out, rng, 10 + rng.below(70));
         if (rng.below(4) == 0) out += "\x1b[0m";
@@ -113,8 +123,13 @@ void erase(std::string& out, Random& rng)
 
 int main(int argc, char** argv)
 {
+    const bool utf8 = argc > 1 && std::string(argv[1]) == "--utf-8";
+    if (utf8) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: vtbench-stream MEGABYTES [SEED]\n");
+        std::fprintf(stderr, "usage: vtbench-stream [--utf-8] MEGABYTES [SEED]\n");
         return 2;
     }
     const std::size_t total = std::size_t(std::atoi(argv[1])) << 20;
@@ -124,7 +139,7 @@ int main(int argc, char** argv)
     while (written < total) {
         out.clear();
         const int kind = rng.below(100);
-        if (kind < 55) logLines(out, rng);
+        if (kind < 55) logLines(out, rng, utf8);
         else if (kind < 75) fullScreenUpdate(out, rng);
         else if (kind < 85) scrollRegion(out, rng);
         else if (kind < 92) lineDrawing(out, rng);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct Cell {
     std::uint16_t marks = 0;
     bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 8, "a cell is stored in one 64-bit write");
 
 constexpr char32_t kC1Picture = 0xE000;  // C1 code 0x80..0x9F shows as U+E080..U+E09F
 
@@ -103,11 +105,15 @@ public:
     Cell* rowCells(int row) { return lineAt(row).cells.data(); }
     LineAttr lineAttr(int row) const { return lineAt(row).attr; }
     void setLineAttr(int row, LineAttr attr);
+    // A wide character in cells col and col + 1 (which must be on the line).
+    void setWide(int row, int col, char32_t ch, std::uint8_t attrs);
     // A combining mark joins the character of a cell (up to kMaxMarks of them).
     void addMark(int row, int col, char32_t mark);
     // After cells [first, last] of a row were written: a wide character next to the span that
-    // lost its other half to it becomes blank.
-    void mendWide(int row, int first, int last);
+    // lost its other half to it becomes blank. Free until a wide character was ever written.
+    void mendWide(int row, int first, int last) {
+        if (m_hasWide) mendWideAt(row, first, last);
+    }
     void damage(int row, int first, int last);
     void damageAll();
     void damageRows(int first, int last);  // whole rows first..last, which must be on the screen
@@ -130,13 +136,19 @@ private:
     struct Line {
         std::vector<Cell> cells;
         LineAttr attr = LineAttr::Single;
-        std::vector<std::u32string> marks;  // combining marks of its cells (Cell::marks)
+        // Combining marks of its cells (Cell::marks); null until the line has had any, so
+        // lines stay cheap to swap.
+        std::unique_ptr<std::vector<std::u32string>> marks;
     };
     Line& lineAt(int row) { return m_ring[ringIndex(row)]; }
     const Line& lineAt(int row) const { return m_ring[ringIndex(row)]; }
     std::size_t ringIndex(int row) const;
+    // m_ring.size(), without the division by the size of a line.
+    std::size_t ringSize() const { return std::size_t(m_rows + m_historyCapacity); }
     void blankLine(Line& line);
+    static void swapLines(Line& a, Line& b);
     static void compactMarks(Line& line);
+    void mendWideAt(int row, int first, int last);
     int relayout(int cols, int rows, int historyCapacity, int cursorRow);
 
     int m_cols;
@@ -148,6 +160,7 @@ private:
     std::vector<ColumnSpan> m_damage;
     bool m_anyDamage = true;
     std::uint64_t m_scrolledOff = 0;
+    bool m_hasWide = false;  // a wide character was written: halves need mending from now on
 };
 
 // Appends the UTF-8 form of a code point.

@@ -5,6 +5,8 @@
 #include "components/vt220/emulator/charwidth.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tidewire::vt {
 
@@ -180,7 +182,7 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
         }
         // The common case, kept in locals: a cell store may alias any member.
         const int width = lineWidth(m_row);
-        const std::uint8_t attrs = m_attrs;
+        const std::uint64_t proto = std::bit_cast<std::uint64_t>(Cell{0, m_attrs});
         const char32_t* map = m_map.data();
         Cell* cells = m_screen.rowCells(m_row);
         const int first = m_col;
@@ -196,7 +198,9 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
             for (; k < room; ++k) {
                 const char32_t ch = map[run[k]];
                 if (ch == 0) break;
-                out[k] = Cell{ch, attrs};
+                // One store per cell: the character into the rest of it, whole from `proto`.
+                const std::uint64_t cell = proto | std::bit_cast<std::uint64_t>(Cell{ch, 0});
+                std::memcpy(out + k, &cell, sizeof cell);
             }
             col += int(k);
             i += k + (k < room);  // a byte without a character is skipped
@@ -249,12 +253,10 @@ void TerminalState::putChar(char32_t ch, bool wide) {
         }
     }
     if (m_insert) m_screen.shiftCells(m_row, m_col, cells);
-    Cell* at = m_screen.rowCells(m_row) + m_col;
     if (cells == 1) {
-        at[0] = Cell{ch, m_attrs};
+        m_screen.rowCells(m_row)[m_col] = Cell{ch, m_attrs};
     } else {
-        at[0] = Cell{ch, m_attrs, CellWidth::Wide};
-        at[1] = Cell{U' ', m_attrs, CellWidth::WideTail};
+        m_screen.setWide(m_row, m_col, ch, m_attrs);
     }
     m_screen.mendWide(m_row, m_col, m_col + cells - 1);
     m_screen.damage(m_row, m_col, m_col + cells - 1);
