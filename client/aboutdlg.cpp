@@ -2,6 +2,7 @@
 #include "client/aboutdlg.h"
 
 #include "client/programicon.h"
+#include "platform/base/version.h"
 #include "platform/framework/dialogunits.h"
 
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "client/bkvt100doc.h"
 #include "client/bkvt100view.h"
 #include "client/clientstrings.h"
+#include "components/host/missingcontrol.h"
 #include "platform/com/runtime.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
@@ -33,9 +34,13 @@ bool CBKVT100App::InitInstance()
     // The framework keeps its recent-file list there; the program itself stores nothing.
     SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
-    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+    auto singleDocument = std::make_unique<CSingleDocTemplate>(
         tidewire::loadString(IDR_MAINFRAME), [] { return std::make_unique<CBKVT100Doc>(); },
-        [this] { return new CMainFrame(this); }, [] { return new CBKVT100View; }));
+        [this] { return new CMainFrame(this); }, [] { return new CBKVT100View; });
+    singleDocument->setFailureDetail([] {
+        return tidewire::host::missingControlsDetail({tidewire::host::kTerminalClass, tidewire::host::kSocketClass});
+    });
+    AddDocTemplate(std::move(singleDocument));
     if (!OpenDocumentFile(nullptr))
         return false;
     tidewire::setAppName(tidewire::loadString(IDS_APP_NAME));

@@ -1,16 +1,31 @@
-// BKVT100: the relay client program. "BKVT100 HOST" connects to HOST at once.
+// BKVT100: the relay client program. "BKVT100 HOST" connects to HOST at once; --help and
+// --version answer and exit; an option or a second argument is refused before a window is made.
 #include "client/bkvt100app.h"
 #include "client/bkvt100view.h"
 #include "client/clientstrings.h"
 #include "client/screentext.h"
 #include "client/settings.h"
+#include "platform/base/commandline.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 
 #include <QApplication>
 
+namespace {
+
+const char* const kUsage =
+    "usage: BKVT100 [HOST]\n"
+    "Shows the terminal of a Tidewire server; with HOST (a name or IPv4 address) it connects to\n"
+    "the server there on TCP port 5023 at once.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_only_standard_options(argc, argv, "BKVT100", kUsage); status >= 0)
+        return status;
+    if (argc > 2)
+        return tidewire_usage_error("BKVT100", "one HOST at most", kUsage);
     tidewire::blockTerminationSignals();
     tidewire::ignoreBrokenPipe();
     clientSettingNames();  // made when the program loads, before the application object runs

@@ -53,10 +53,12 @@ foreach(library ${tidewire_libraries})
 endforeach()
 
 # The machine's classes: the components registered into a hive of the build, their library paths
-# reduced to file names (the runtime loads those from its own folder).
+# reduced to file names (the runtime loads those from its own folder). Made beside the build's
+# programs, where a program run from the build folder finds them (so the build needs no
+# registration step), and installed into the data folder, where an installed program does.
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/classes-hive ${PROJECT_BINARY_DIR}/packaging/classes-hive)
 set(classes_prefix ${PROJECT_BINARY_DIR}/packaging/classes)
-set(classes_hive ${PROJECT_BINARY_DIR}/packaging/classes.db)
+set(classes_hive ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/classes.db)
 set(register_commands)
 set(registered)
 foreach(component ${tidewire_components})

@@ -1,9 +1,8 @@
 # The Debian package made by CPack (scripts/package): Depends from the libraries the files link
 # (dpkg-shlibdeps), the copyright file and the changelog Debian's policy asks for.
-set(TIDEWIRE_VERSION 1.0.7)  # the version the programs show in their About boxes
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tidewire)
-set(CPACK_PACKAGE_VERSION ${TIDEWIRE_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # the project's, which the programs show
 set(CPACK_PACKAGE_CONTACT "Tidewire maintainers <maintainers@tidewire.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "serial console relay to many VT220 screens")
 # CPack puts the summary first and indents every line of the body.

@@ -7,14 +7,12 @@
 
 #include "platform/com/interfaces.h"
 
-// GUIDs have internal linkage (no inline): a shared inline variable would be a unique symbol
-// that pins a component library in the process.
 // {D52E0703-7E07-11D2-BD45-006067324544}
-constexpr GUID LIBID_BKREGEDITLib {0xD52E0703, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
+inline constexpr GUID LIBID_BKREGEDITLib {0xD52E0703, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
 // {D52E0710-7E07-11D2-BD45-006067324544}
-constexpr IID IID_IBKRegistryEditor {0xD52E0710, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
+inline constexpr IID IID_IBKRegistryEditor {0xD52E0710, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
 // {D52E0711-7E07-11D2-BD45-006067324544}
-constexpr CLSID CLSID_BKRegistryEditor {0xD52E0711, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
+inline constexpr CLSID CLSID_BKRegistryEditor {0xD52E0711, 0x7E07, 0x11D2, {0xBD, 0x45, 0x00, 0x60, 0x67, 0x32, 0x45, 0x44}};
 
 enum BKRegistryEditorDispid : DISPID {
     DISPID_DeleteFromRegistry = 1,
@@ -38,3 +36,7 @@ struct IBKRegistryEditor : IDispatch {
 protected:
     ~IBKRegistryEditor() = default;
 };
+constexpr bool isInterface(const IBKRegistryEditor*, REFIID riid)
+{
+    return riid == IID_IBKRegistryEditor || riid == IID_IDispatch;
+}

@@ -1,19 +1,13 @@
-// The two entry points that hand out the class factory and answer whether the library may go.
+// libBKRegEdit.so as an in-process server: the class it serves, how it makes one and registers.
 #include "regedit/module.h"
 
+#include "platform/com/inprocserver.h"
 #include "regedit/bkregedit.h"
 #include "regedit/registry_editor.h"
 
-using tidewire::com::canUnloadNow;
-using tidewire::com::getClassObject;
-
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const tidewire::com::ServedClass& tidewire::com::servedClass()
 {
-    return getClassObject<bkregedit::ModuleTag, bkregedit::BKRegistryEditor::create>(
-        CLSID_BKRegistryEditor, clsid, riid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow()
-{
-    return canUnloadNow<bkregedit::ModuleTag>();
+    static const ServedClass served {CLSID_BKRegistryEditor, bkregedit::BKRegistryEditor::create,
+                                     bkregedit::registerServer, bkregedit::unregisterServer};
+    return served;
 }

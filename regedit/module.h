@@ -1,13 +1,11 @@
-// The component library's counts of live objects and server locks (changed atomically from any
-// thread); the library may unload only when both are zero.
+// The library's self-registration (registration.cpp): ProgIDs, CLSID tree, type library keys.
 #pragma once
 
-#include "platform/com/classfactory.h"
+#include "platform/com/hresult.h"
 
 namespace bkregedit {
 
-// The library's own tag: its counts are no other component's.
-struct ModuleTag {};
-using Module = tidewire::com::ModuleCounts<ModuleTag>;
+HRESULT registerServer();
+HRESULT unregisterServer();
 
 }  // namespace bkregedit

@@ -1,11 +1,10 @@
 // Self-registration: the ProgIDs, the class's CLSID tree with the library's own full path, and the
 // type library keys; unregistration takes them away again (never HKEY_CLASSES_ROOT\CLSID itself).
+#include "regedit/module.h"
+
 #include "platform/com/library.h"
 #include "platform/com/registration.h"
 #include "regedit/bkregedit.h"
-
-extern "C" HRESULT DllRegisterServer();
-extern "C" HRESULT DllUnregisterServer();
 
 namespace bkregedit {
 namespace {
@@ -49,15 +48,13 @@ std::vector<tidewire::com::RegistryEntry> classEntries(const std::string& librar
 
 std::string ownPath()
 {
-    return tidewire::com::libraryPathContaining(reinterpret_cast<const void*>(&DllRegisterServer));
+    return tidewire::com::libraryPathContaining(reinterpret_cast<const void*>(&registerServer));
 }
 
 }  // namespace
-}  // namespace bkregedit
 
-extern "C" HRESULT DllRegisterServer()
+HRESULT registerServer()
 {
-    using namespace bkregedit;
     const std::string path = ownPath();
     if (path.empty())
         return SELFREG_E_CLASS;
@@ -69,12 +66,13 @@ extern "C" HRESULT DllRegisterServer()
     return tidewire::com::registerTypeLibrary(typeLibrary(path));
 }
 
-extern "C" HRESULT DllUnregisterServer()
+HRESULT unregisterServer()
 {
-    using namespace bkregedit;
     tidewire::com::removeRegistryTree(HKEY_CLASSES_ROOT, kProgId);
     tidewire::com::removeRegistryTree(HKEY_CLASSES_ROOT, kVersionIndependentProgId);
     tidewire::com::removeRegistryTree(HKEY_CLASSES_ROOT, classKey());
     tidewire::com::unregisterTypeLibrary(typeLibrary(ownPath()));
     return S_OK;
 }
+
+}  // namespace bkregedit

@@ -2,8 +2,6 @@
 // dispatch table that serves them by DISPID and by name.
 #include "regedit/registry_editor.h"
 
-#include "regedit/module.h"
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -46,50 +44,10 @@ HRESULT BKRegistryEditor::create(REFIID riid, void** object)
         if (error != ERROR_SUCCESS)
             return HRESULT_FROM_WIN32(error);
     }
-    auto* editor = new (std::nothrow) BKRegistryEditor(std::move(base));
-    if (!editor)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = editor->QueryInterface(riid, object);
-    editor->Release();
-    return hr;
+    return tidewire::com::handOut(new (std::nothrow) BKRegistryEditor(std::move(base)), riid, object);
 }
 
-BKRegistryEditor::BKRegistryEditor(RegKey baseKey) : m_baseKey(std::move(baseKey))
-{
-    Module::objectCreated();
-}
-
-BKRegistryEditor::~BKRegistryEditor()
-{
-    m_baseKey.reset();
-    Module::objectDestroyed();
-}
-
-HRESULT BKRegistryEditor::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IBKRegistryEditor) {
-        *object = static_cast<IBKRegistryEditor*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG BKRegistryEditor::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG BKRegistryEditor::Release()
-{
-    const ULONG left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
+BKRegistryEditor::BKRegistryEditor(RegKey baseKey) : m_baseKey(std::move(baseKey)) {}
 
 LONG BKRegistryEditor::openBelowBase(BSTR path, bool create, RegKey& key) const
 {

@@ -4,25 +4,22 @@
 // used on the thread that made it, so the methods take no locks.
 #pragma once
 
+#include "platform/com/classfactory.h"
 #include "platform/com/dispatch_table.h"
 #include "platform/registry/regkey.h"
 #include "regedit/bkregedit.h"
 
-#include <atomic>
-
 namespace bkregedit {
 
 class BKRegistryEditor final
-    : public tidewire::com::DispatchFromTable<IBKRegistryEditor, BKRegistryEditor> {
+    : public tidewire::com::Object<BKRegistryEditor, tidewire::com::DispatchFromTable<IBKRegistryEditor, BKRegistryEditor>> {
 public:
+    using Module = tidewire::com::LibraryCounts;
+
     // Makes an object and asks it for riid. When the maker's key can be neither opened nor
     // created the object is not made and the registry's error comes back as an HRESULT.
     static HRESULT create(REFIID riid, void** object);
     static const tidewire::com::DispatchTable& dispatchTable();
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT DeleteFromRegistry(BSTR bstrPath, BSTR bstrSubKeyToDelete) override;
     HRESULT GetRegistryValue(BSTR bstrPath, BSTR bstrValueName, LONG* lType, LONG* lSize,
@@ -31,14 +28,14 @@ public:
     HRESULT AddStringToRegistry(BSTR bstrPath, BSTR bstrValueName, BSTR bstrValue) override;
 
 private:
+    friend Object;
     explicit BKRegistryEditor(tidewire::RegKey baseKey);
-    ~BKRegistryEditor();
+    ~BKRegistryEditor() = default;
     // Opens (creating when asked) base key\path with full access.
     LONG openBelowBase(BSTR path, bool create, tidewire::RegKey& key) const;
     HRESULT setValue(BSTR path, BSTR valueName, DWORD type, const BYTE* data, DWORD size) const;
 
     tidewire::RegKey m_baseKey;
-    std::atomic<ULONG> m_references {1};
 };
 
 }  // namespace bkregedit

@@ -1,6 +1,7 @@
 // Server start-up: document template, application name, main frame, first document.
 #include "server/bkvt100servapp.h"
 
+#include "components/host/missingcontrol.h"
 #include "platform/com/runtime.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
@@ -56,7 +57,9 @@ bool CBKVT100ServApp::InitInstance()
     OnFileNew();
     if (!mainFrame()->MDIGetActive()) {
         // The view could not be made: most often the terminal control is not registered.
-        tidewire::messageBox(QStringLiteral("Failed to create empty document."), MB_OK | MB_ICONERROR);
+        tidewire::messageBoxWithDetail(QStringLiteral("Failed to create empty document."),
+                                       tidewire::host::missingControlsDetail({tidewire::host::kTerminalClass}),
+                                       MB_OK | MB_ICONERROR);
         return false;
     }
     return true;

@@ -1,4 +1,6 @@
-// BKVT100Serv: the relay server program.
+// BKVT100Serv: the relay server program. It takes no arguments: --help and --version answer and
+// exit, anything else is refused before the port is opened or a window made.
+#include "platform/base/commandline.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 #include "server/bkvt100servapp.h"
@@ -8,8 +10,22 @@
 #include <QApplication>
 #include <QThreadPool>
 
+namespace {
+
+const char* const kUsage =
+    "usage: BKVT100Serv\n"
+    "Relays a serial device to its clients on TCP port 5023 and shows the device's terminal in its\n"
+    "window. The port and its line settings are chosen there; server.ini in the instance's folder\n"
+    "($TIDEWIRE_PREFIX) holds the other settings.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_only_standard_options(argc, argv, "BKVT100Serv", kUsage); status >= 0)
+        return status;
+    if (argc > 1)
+        return tidewire_usage_error("BKVT100Serv", "takes no arguments", kUsage);
     // Before any thread exists, so every thread inherits the blocked SIGTERM, SIGINT and SIGHUP.
     tidewire::blockTerminationSignals();
     tidewire::ignoreBrokenPipe();

@@ -4,6 +4,7 @@
 //                  "sent BYTES SECONDS" (the bytes written and the time it took);
 //   END TEXT       writes TEXT followed by CR LF at once and prints "sent BYTES 0".
 // Bytes from the port are read and dropped. Ends at the end of its input, removing the link.
+#include "platform/base/commandline.h"
 #include "platform/serial/pty.h"
 
 #include <algorithm>
@@ -77,11 +78,12 @@ std::uint64_t feed(int master, const std::string& stream, double rate, double se
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: TIDEWIRE_PREFIX=DIR client-bench-feed STREAM\n";
+    if (const int status = tidewire_only_standard_options(argc, argv, "client-bench-feed", usage); status >= 0)
+        return status;
     const char* prefix = std::getenv("TIDEWIRE_PREFIX");
-    if (argc != 2 || !prefix) {
-        std::fprintf(stderr, "usage: TIDEWIRE_PREFIX=DIR client-bench-feed STREAM\n");
-        return 2;
-    }
+    if (argc != 2 || !prefix)
+        return tidewire_usage_error("client-bench-feed", argc != 2 ? "one STREAM" : "no TIDEWIRE_PREFIX", usage);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (stream.empty()) {

@@ -4,6 +4,7 @@
 #include "bench/relay/procinfo.h"
 #include "bench/relay/relays.h"
 #include "bench/relay/scenarios.h"
+#include "platform/base/commandline.h"
 
 #include <chrono>
 #include <cstdio>
@@ -286,10 +287,17 @@ void raiseDescriptorLimit()
                      static_cast<unsigned long long>(limit.rlim_cur));
 }
 
+const char* const kUsage =
+    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|floor|\n"
+    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
+    "                   [--clients 1|10|100|1000]... [--repeat N]\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "relay-bench", kUsage); status >= 0)
+        return status;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Settings s;
     for (int i = 1; i < argc; ++i) {
@@ -307,10 +315,7 @@ int main(int argc, char** argv)
         } else if (arg == "--repeat" && i + 1 < argc) {
             s.repeat = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|ser2net|ser2net-tuned|"
-                                 "floor|floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]... "
-                                 "[--clients 1|10|100|1000]... [--repeat N]\n");
-            return 2;
+            return tidewire_unknown_option("relay-bench", arg.c_str(), kUsage);
         }
     }
     raiseDescriptorLimit();

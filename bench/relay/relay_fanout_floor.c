@@ -3,6 +3,8 @@
  * is the harness's own ceiling. By default it gathers pty reads up to 64 KiB per fan-out; with
  * --single-read it fans out each read as it comes, as a plain loop does. */
 #define _GNU_SOURCE
+#include "platform/base/commandline.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -106,13 +108,17 @@ static int open_listener(int port)
 
 int main(int argc, char** argv)
 {
-    const int single_read = argc == 4 && strcmp(argv[1], "--single-read") == 0;
+    const char* const usage = "usage: relay-fanout-floor [--single-read] SLAVE PORT\n";
+    const int standard = tidewire_standard_option(argc, argv, "relay-fanout-floor", usage);
+    if (standard >= 0)
+        return standard;
+    const int single_read = argc > 1 && strcmp(argv[1], "--single-read") == 0;
     argv += single_read;
     argc -= single_read;
-    if (argc != 3) {
-        fprintf(stderr, "usage: relay-fanout-floor [--single-read] SLAVE PORT\n");
-        return 2;
-    }
+    if (argc > 1 && tidewire_is_option(argv[1]))
+        return tidewire_unknown_option("relay-fanout-floor", argv[1], usage);
+    if (argc != 3)
+        return tidewire_usage_error("relay-fanout-floor", "a pty SLAVE and a PORT", usage);
     const int tty = open(argv[1], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (tty < 0) {
         perror("relay-fanout-floor: open");

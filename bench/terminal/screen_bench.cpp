@@ -4,6 +4,7 @@
 // frame; repeats for at least a second (or exactly PASSES times, for instruction counts under
 // callgrind) and prints the throughput.
 #include "components/vt220/emulator/terminal.h"
+#include "platform/base/commandline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,17 +16,19 @@
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: vtbench-screen [--utf-8] STREAM [PASSES]\n";
+    if (const int status = tidewire_standard_option(argc, argv, "vtbench-screen", usage); status >= 0)
+        return status;
     tidewire::vt::Settings settings;
     if (argc > 1 && std::string(argv[1]) == "--utf-8") {
         settings.encoding = tidewire::vt::Encoding::Utf8;
         --argc;
         ++argv;
     }
+    if (argc > 1 && tidewire_is_option(argv[1])) return tidewire_unknown_option("vtbench-screen", argv[1], usage);
     const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0)) {
-        std::fprintf(stderr, "usage: vtbench-screen [--utf-8] STREAM [PASSES]\n");
-        return 2;
-    }
+    if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0))
+        return tidewire_usage_error("vtbench-screen", "a STREAM and a number of PASSES above 0", usage);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {

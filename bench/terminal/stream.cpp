@@ -4,6 +4,8 @@
 // full-screen program and a busy log would send them. With --utf-8 half the log lines also carry
 // UTF-8 text (status bullets, check marks, accented, Greek and CJK words), still mostly ASCII.
 // Same arguments, same bytes, on every machine.
+#include "platform/base/commandline.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -123,15 +125,17 @@ void erase(std::string& out, Random& rng)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: vtbench-stream [--utf-8] MEGABYTES [SEED]\n";
+    if (const int status = tidewire_standard_option(argc, argv, "vtbench-stream", usage); status >= 0)
+        return status;
     const bool utf8 = argc > 1 && std::string(argv[1]) == "--utf-8";
     if (utf8) {
         --argc;
         ++argv;
     }
-    if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: vtbench-stream [--utf-8] MEGABYTES [SEED]\n");
-        return 2;
-    }
+    if (argc > 1 && tidewire_is_option(argv[1])) return tidewire_unknown_option("vtbench-stream", argv[1], usage);
+    if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0)
+        return tidewire_usage_error("vtbench-stream", "a number of MEGABYTES above 0", usage);
     const std::size_t total = std::size_t(std::atoi(argv[1])) << 20;
     Random rng(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20240601);
     std::string out;

@@ -5,6 +5,7 @@
 // in the server. Prints the time spent in WriteData per chunk (mean and p99) and its throughput.
 #include "components/host/eventsink.h"
 #include "components/host/vt.h"
+#include "platform/base/commandline.h"
 #include "platform/com/library.h"
 #include "platform/com/runtime.h"
 
@@ -21,10 +22,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vtbench-writedata STREAM LIBDIR\n");
-        return 2;
-    }
+    const char* const usage = "usage: vtbench-writedata STREAM LIBDIR\n";
+    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-writedata", usage); status >= 0)
+        return status;
+    if (argc != 3)
+        return tidewire_usage_error("vtbench-writedata", "a STREAM and the LIBDIR of libvt220.so", usage);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string prefix = (std::filesystem::temp_directory_path() / "vtbench-XXXXXX").string();

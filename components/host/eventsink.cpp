@@ -47,28 +47,7 @@ bool CEventSinkMap::dispatch(UINT controlId, DISPID event, DISPPARAMS& params) c
 
 com::ComPtr<ControlEventSink> ControlEventSink::create(const CEventSinkMap* map, UINT controlId)
 {
-    return com::ComPtr<ControlEventSink>(new ControlEventSink(map, controlId));
-}
-
-HRESULT ControlEventSink::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IDispatch) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG ControlEventSink::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    return com::ComPtr<ControlEventSink>::adopt(new ControlEventSink(map, controlId));
 }
 
 HRESULT ControlEventSink::GetTypeInfoCount(UINT* count)

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "platform/com/comptr.h"
-#include "platform/com/interfaces.h"
+#include "platform/com/object.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -30,14 +29,13 @@ private:
 
 // The IDispatch a control fires its events into. detach() cuts it from the map when the host
 // goes, so a control that still holds the sink reaches nothing.
-class ControlEventSink final : public IDispatch {
+class ControlEventSink final : public com::Object<ControlEventSink, IDispatch> {
 public:
+    using Module = void;  // the host's own object: no component library counts it
+
     static com::ComPtr<ControlEventSink> create(const CEventSinkMap* map, UINT controlId);
     void detach() { m_map = nullptr; }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
     HRESULT GetTypeInfoCount(UINT* count) override;
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
@@ -45,10 +43,10 @@ public:
                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
 private:
+    friend Object;
     ControlEventSink(const CEventSinkMap* map, UINT controlId) : m_map(map), m_controlId(controlId) {}
     ~ControlEventSink() = default;
 
-    std::atomic<ULONG> m_refs {0};
     const CEventSinkMap* m_map;
     UINT m_controlId;
 };

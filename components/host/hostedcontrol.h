@@ -39,3 +39,4 @@ struct IHostedControl : IUnknown {
 protected:
     ~IHostedControl() = default;
 };
+constexpr bool isInterface(const IHostedControl*, REFIID riid) { return riid == IID_IHostedControl; }

@@ -5,8 +5,6 @@
 #include <arpa/inet.h>
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tidewire::socketctrl {
@@ -18,17 +16,6 @@ using Clock = std::chrono::steady_clock;
 // The longest single poll while waiting: short enough that the idle hook keeps a window painting.
 constexpr int kWaitSliceMs = 10;
 constexpr int kLingerSeconds = 3;
-
-// A descriptor that is closed unless it is handed on.
-struct PendingFd {
-    int fd = -1;
-    ~PendingFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int release() { return std::exchange(fd, -1); }
-};
 
 }  // namespace
 
@@ -55,41 +42,44 @@ ConnectFailure SktConnection::connect(std::uint32_t addressHostOrder, std::uint1
 {
     if (connected())
         return ConnectFailure::None;
-    PendingFd socket {::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
-    if (socket.fd < 0)
+    if (m_connecting)
+        return fail(ConnectFailure::Connect, EALREADY);  // called again from the wait's idle hook
+    if (!m_socket.Create(0, SOCK_STREAM, FD_READ | FD_CLOSE))
         return fail(ConnectFailure::NoSocket, errno);
-    sockaddr_in local {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+    const ConnectFailure failure = connectCreated(addressHostOrder, port, timeout);
+    if (failure != ConnectFailure::None)
+        m_socket.Close();
+    return failure;
+}
+
+// The reason kept for a failed call of the platform's socket is errno, as its system call left it.
+ConnectFailure SktConnection::connectCreated(std::uint32_t addressHostOrder, std::uint16_t port,
+                                             std::chrono::milliseconds timeout)
+{
+    if (!m_socket.Bind(0))
         return fail(ConnectFailure::Bind, errno);
     const linger lingerOn {1, kLingerSeconds};
-    if (setsockopt(socket.fd, SOL_SOCKET, SO_LINGER, &lingerOn, sizeof lingerOn) != 0)
+    if (!m_socket.SetSockOpt(SO_LINGER, &lingerOn, sizeof lingerOn))
         return fail(ConnectFailure::Setup, errno);
-
     sockaddr_in remote {};
     remote.sin_family = AF_INET;
     remote.sin_addr.s_addr = htonl(addressHostOrder);
     remote.sin_port = htons(port);
-    int rc;
-    do {
-        rc = ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        if (errno != EINPROGRESS)
+    if (!m_socket.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote)) {
+        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
             return fail(ConnectFailure::Connect, errno);
-        if (!waitWritable(socket.fd, Clock::now() + timeout, socket.fd))
+        m_connecting = true;
+        const bool ended = waitWritable(Clock::now() + timeout);
+        m_connecting = false;
+        if (!ended)
             return fail(ConnectFailure::Connect, ETIMEDOUT);
         int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        int length = sizeof error;
+        if (!m_socket.GetSockOpt(SO_ERROR, &error, &length))
             error = errno;
         if (error != 0)
             return fail(ConnectFailure::Connect, error);
     }
-    if (!m_socket.Attach(socket.fd, FD_READ | FD_CLOSE))
-        return fail(ConnectFailure::Setup, EINVAL);
-    socket.release();
     return ConnectFailure::None;
 }
 
@@ -132,27 +122,26 @@ bool SktConnection::send(const void* data, long length, std::chrono::millisecond
         if (n == SOCKET_ERROR && CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
             return false;
         // The deadline counts from the last progress: a slow reader is waited for, a stopped one is not.
-        if (!waitWritable(m_socket.m_hSocket, Clock::now() + timeout))
+        if (!waitWritable(Clock::now() + timeout))
             return false;
     }
     return true;
 }
 
-bool SktConnection::waitWritable(int fd, Clock::time_point deadline, int pendingFd)
+bool SktConnection::waitWritable(Clock::time_point deadline)
 {
+    const SOCKET socket = m_socket.m_hSocket;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
-        pollfd ready {fd, POLLOUT, 0};
-        const int rc = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, kWaitSliceMs)));
-        if (rc > 0)
-            return (ready.revents & POLLNVAL) == 0;  // an error or hang-up shows in the next call
-        if (rc < 0 && errno != EINTR)
+        if (m_socket.WaitWritable(static_cast<int>(std::min<long long>(left, kWaitSliceMs))))
+            return true;  // an error or hang-up shows in the next call
+        if (CAsyncSocket::GetLastError() != WSAETIMEDOUT)
             return false;
         if (m_idle)
             m_idle();
-        if (fd != pendingFd && m_socket.m_hSocket != fd)
+        if (m_socket.m_hSocket != socket)
             return false;  // closed from within the idle hook
     }
 }

@@ -1,9 +1,10 @@
 // SktConnection: the one TCP client connection of the socket control.
 //
 // Principles of operation
-// - connect() makes a stream socket, binds it to any local address and port, sets linger on with
-//   3 seconds and connects, waiting inside the call; the send and receive buffers keep the
-//   system's default sizes (small fixed buffers throttle a remote viewer below the device's rate).
+// - connect() makes the platform's asynchronous socket, binds it to any local address and port,
+//   sets linger on with 3 seconds and connects, waiting inside the call with the idle hook (see
+//   send()) running; the send and receive buffers keep the system's default sizes (small fixed
+//   buffers throttle a remote viewer below the device's rate).
 //   Once connected, the platform's asynchronous socket reports arriving data and the peer's close
 //   on the event loop.
 // - send() sends every byte or gives up after `sendTimeout` without progress. While it waits it
@@ -40,7 +41,7 @@ public:
     ConnectFailure connect(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
     // The errno of the last failed connect (ETIMEDOUT when the peer never answered).
     int connectError() const { return m_connectError; }
-    bool connected() const { return m_socket.m_hSocket != INVALID_SOCKET; }
+    bool connected() const { return m_socket.m_hSocket != INVALID_SOCKET && !m_connecting; }
     void close();
 
     // Bytes waiting now; -1 when they cannot be counted.
@@ -61,14 +62,16 @@ private:
         SktConnection& m_owner;
     };
 
-    // Waits until `fd` can be written or `deadline` passes, calling the idle hook between short
-    // polls. False at the deadline, or when the connection was closed meanwhile (`pendingFd` is
-    // a socket still being connected, not yet the connection's own).
-    bool waitWritable(int fd, std::chrono::steady_clock::time_point deadline, int pendingFd = -1);
+    // connect() once the socket exists: bind, linger, connect and the wait for it.
+    ConnectFailure connectCreated(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
+    // Waits until the socket can be written or `deadline` passes, calling the idle hook between
+    // short waits. False at the deadline, or when the connection was closed meanwhile.
+    bool waitWritable(std::chrono::steady_clock::time_point deadline);
 
     ConnectFailure fail(ConnectFailure failure, int error);
 
     Socket m_socket {*this};
+    bool m_connecting = false;  // inside connect(), waiting for the peer
     Events m_events;
     IdleHook m_idle;
     int m_connectError = 0;

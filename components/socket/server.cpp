@@ -1,13 +1,13 @@
-// libsocketctrl.so's entry points: the class object, unloading, and self-registration of the class,
-// its ProgID and its type library keys.
+// libsocketctrl.so as an in-process server: the class it serves and the self-registration of the
+// class, its ProgID and its type library keys.
 #include "components/socket/servermodule.h"
 #include "components/socket/socketcontrol.h"
 
+#include "platform/com/inprocserver.h"
 #include "platform/com/library.h"
 #include "platform/com/registration.h"
 
 namespace tidewire::socketctrl {
-
 namespace {
 
 com::ControlRegistration registration()
@@ -19,32 +19,11 @@ com::ControlRegistration registration()
 }
 
 }  // namespace
-
 }  // namespace tidewire::socketctrl
 
-using namespace tidewire;
-using namespace tidewire::socketctrl;
-
-extern "C" {
-
-__attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const tidewire::com::ServedClass& tidewire::com::servedClass()
 {
-    return com::getClassObject<ServerTag, com::createObject<SocketControl>>(CLSID_SocketCtrl, clsid, riid, object);
+    using namespace tidewire::socketctrl;
+    static const ServedClass served = servedControl<SocketControl, registration>(CLSID_SocketCtrl);
+    return served;
 }
-
-__attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow<ServerTag>();
-}
-
-__attribute__((visibility("default"))) HRESULT DllRegisterServer()
-{
-    return com::registerControl(registration());
-}
-
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer()
-{
-    return com::unregisterControl(registration());
-}
-
-}  // extern "C"

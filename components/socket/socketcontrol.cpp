@@ -1,9 +1,8 @@
 // The socket control's operations, its dispatch table and its events.
 #include "components/socket/socketcontrol.h"
 
-#include "components/socket/servermodule.h"
-
 #include "platform/com/bstr.h"
+#include "platform/net/resolver.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -12,7 +11,6 @@
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
 #include <optional>
 #include <type_traits>
 
@@ -87,40 +85,12 @@ SocketControl::SocketControl()
     : m_connection({[this] { received(); }, [this] { peerClosed(); }}, keepPainting),
       m_sendTimeout(sendTimeoutFromEnvironment())
 {
-    ServerModule::objectCreated();
 }
 
 SocketControl::~SocketControl()
 {
     m_sink.reset();  // the connection closes with the object; nothing is reported
     delete m_widget.data();
-    ServerModule::objectDestroyed();
-}
-
-HRESULT SocketControl::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DSocket)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IHostedControl)
-        *object = static_cast<IHostedControl*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG SocketControl::AddRef() { return ++m_refs; }
-
-ULONG SocketControl::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT SocketControl::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -152,18 +122,8 @@ LONG SocketControl::nameToAddr(const std::string& host)
         return 0;
     }
     in_addr address {};
-    if (inet_aton(host.c_str(), &address) == 0) {
-        addrinfo hints {};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0 || !found) {
-            m_resolveErrorText = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
-            return 0;
-        }
-        address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
-    }
+    if (net::resolveIPv4(host.c_str(), address, &m_resolveErrorText) != 0)
+        return 0;
     return static_cast<LONG>(ntohl(address.s_addr));
 }
 

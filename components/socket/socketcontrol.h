@@ -7,12 +7,13 @@
 #include "components/host/hostedcontrol.h"
 #include "components/host/sktcontract.h"
 #include "components/socket/connection.h"
+#include "components/socket/servermodule.h"
 
+#include "platform/com/classfactory.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch_table.h"
 
 #include <QPointer>
-#include <atomic>
 #include <chrono>
 
 class QWidget;
@@ -30,14 +31,11 @@ inline constexpr std::chrono::milliseconds kConnectTimeout {20000};
 // ReceiveCount is a signed 16-bit count: more waiting bytes are reported as this many.
 inline constexpr SHORT kMaxReceiveCount = 32767;
 
-class SocketControl final : public com::DispatchFromTable<IDispatch, SocketControl>, public IHostedControl {
+class SocketControl final : public com::Object<SocketControl, com::DispatchFromTable<DSocket, SocketControl>, IHostedControl> {
 public:
-    SocketControl();
+    using Module = com::LibraryCounts;
 
-    // IUnknown (shared by both interfaces)
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    SocketControl();
 
     // IHostedControl
     HRESULT Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -58,6 +56,7 @@ public:
     const std::string& lastErrorText() const { return m_lastErrorText; }
 
 private:
+    friend Object;
     ~SocketControl();
 
     void received();
@@ -66,7 +65,6 @@ private:
     void fireError(SHORT code);
     void fire(DISPID event, VARIANT* argument);
 
-    std::atomic<ULONG> m_refs {1};
     SktConnection m_connection;
     QPointer<QWidget> m_widget;
     com::ComPtr<IDispatch> m_sink;

@@ -77,7 +77,7 @@ std::optional<RenderResult> ScreenRenderer::paint(QPainter& painter, const QRegi
     };
     {
         std::lock_guard shown(m_shownLock);
-        if (m_drawnLook && *m_drawnLook == look) {
+        if (m_shownLook && *m_shownLook == look) {
             copyShown();
             return std::nullopt;
         }
@@ -179,6 +179,7 @@ RenderResult ScreenRenderer::render(const RenderLook& look, bool everything, Gly
                 std::memcpy(m_shown.scanLine(y), m_work.constScanLine(y), static_cast<std::size_t>(m_work.bytesPerLine()));
         }
     }
+    m_shownLook = look;
     m_drawnLook = look;
     return result;
 }

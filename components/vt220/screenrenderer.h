@@ -9,6 +9,12 @@
 // the screen's history figures. Requests that come while a render runs fold into one. A paint
 // for a look the shown image was not drawn with (the first paint, a grab, a resize) renders on
 // the painting thread first.
+//
+// Locks: m_renderLock guards everything a render works on (the working image, the rows and look
+// it was drawn with, the glyph caches); m_shownLock guards only the shown image and the look it
+// shows, so a paint copies it while the next render draws; m_requestLock guards the request and
+// the stop flag. Order: m_renderLock, then the feed's terminal lock (briefly, to copy rows) or
+// m_shownLock; never m_renderLock while holding m_shownLock. m_requestLock nests in nothing.
 #pragma once
 
 #include "components/vt220/cellpainter.h"
@@ -81,7 +87,7 @@ private:
     TerminalFeed& m_feed;
     std::function<void(const RenderResult&)> m_rendered;
 
-    // The render: the working image, what it was drawn with, the rows as last drawn.
+    // Guarded by m_renderLock: the working image, what it was drawn with, the rows as last drawn.
     std::mutex m_renderLock;
     QImage m_work;
     std::optional<RenderLook> m_drawnLook;
@@ -93,9 +99,10 @@ private:
     GlyphCache m_threadGlyphs;  // the renderer's thread's
     GlyphCache m_paintGlyphs;   // the painting thread's
 
-    // The shown image, as the painter copies it.
+    // Guarded by m_shownLock: the shown image, as the painter copies it, and its look.
     std::mutex m_shownLock;
     QImage m_shown;
+    std::optional<RenderLook> m_shownLook;
 
     std::mutex m_requestLock;
     std::condition_variable m_wake;

@@ -1,13 +1,13 @@
-// libvt220.so's entry points: the class object, unloading, and self-registration of the class,
-// its ProgID and its type library keys.
+// libvt220.so as an in-process server: the class it serves and the self-registration of the
+// class, its ProgID and its type library keys.
 #include "components/vt220/servermodule.h"
 #include "components/vt220/vt220control.h"
 
+#include "platform/com/inprocserver.h"
 #include "platform/com/library.h"
 #include "platform/com/registration.h"
 
 namespace tidewire::vt220 {
-
 namespace {
 
 com::ControlRegistration registration()
@@ -19,32 +19,11 @@ com::ControlRegistration registration()
 }
 
 }  // namespace
-
 }  // namespace tidewire::vt220
 
-using namespace tidewire;
-using namespace tidewire::vt220;
-
-extern "C" {
-
-__attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const tidewire::com::ServedClass& tidewire::com::servedClass()
 {
-    return com::getClassObject<ServerTag, com::createObject<VT220Control>>(CLSID_VT220Ctrl, clsid, riid, object);
+    using namespace tidewire::vt220;
+    static const ServedClass served = servedControl<VT220Control, registration>(CLSID_VT220Ctrl);
+    return served;
 }
-
-__attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow<ServerTag>();
-}
-
-__attribute__((visibility("default"))) HRESULT DllRegisterServer()
-{
-    return com::registerControl(registration());
-}
-
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer()
-{
-    return com::unregisterControl(registration());
-}
-
-}  // extern "C"

@@ -1,5 +1,7 @@
-// The parser thread, the writer's two ways (queue or parse at once) and the locked access.
+// The parser thread, the writer's two ways (queue or parse at once), drain and the locked views.
 #include "components/vt220/terminalfeed.h"
+
+#include <utility>
 
 namespace tidewire::vt220 {
 
@@ -35,6 +37,7 @@ bool TerminalFeed::write(std::string_view bytes)
         }
     }
     bool parseHere = false;
+    bool wake = false;
     {
         std::lock_guard queue(m_queueLock);
         m_queue.emplace_back(bytes);
@@ -42,17 +45,39 @@ bool TerminalFeed::write(std::string_view bytes)
         parseHere = m_queuedBytes > kQueueLimit || m_stop;
         if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
+        // A parser at work looks at the queue again before it sleeps: only a sleeping one is woken.
+        wake = std::exchange(m_parserWaiting, false);
     }
     if (parseHere) {
         std::lock_guard terminal(m_terminalLock);
         parseQueued();
         return true;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
     return false;
 }
 
-// Takes the first queued write; the caller holds the terminal's lock.
+bool TerminalFeed::drain()
+{
+    bool parsed = false;
+    {
+        std::lock_guard terminal(m_terminalLock);
+        parsed = parseQueued();
+    }
+    if (parsed && m_parsed)
+        m_parsed();
+    return parsed;
+}
+
+TerminalFeed::Access TerminalFeed::access()
+{
+    std::unique_lock terminal(m_terminalLock);
+    if (parseQueued() && m_parsed)
+        m_parsed();
+    return Access(m_terminal, std::move(terminal));
+}
+
 bool TerminalFeed::takeNext(std::string& next)
 {
     std::lock_guard queue(m_queueLock);
@@ -64,11 +89,15 @@ bool TerminalFeed::takeNext(std::string& next)
     return true;
 }
 
-void TerminalFeed::parseQueued()
+bool TerminalFeed::parseQueued()
 {
     std::string next;
-    while (takeNext(next))
+    bool parsed = false;
+    while (takeNext(next)) {
         m_terminal.write(next);
+        parsed = true;
+    }
+    return parsed;
 }
 
 void TerminalFeed::run()
@@ -77,14 +106,18 @@ void TerminalFeed::run()
     for (;;) {
         {
             std::unique_lock queue(m_queueLock);
-            m_wake.wait(queue, [this] { return m_stop || !m_queue.empty(); });
+            while (!m_stop && m_queue.empty()) {
+                m_parserWaiting = true;
+                m_wake.wait(queue);
+            }
+            m_parserWaiting = false;
             if (m_stop)
                 return;
         }
         bool parsed = false;
         {
             std::lock_guard terminal(m_terminalLock);
-            // Gone meanwhile when an access or an overfull write parsed it first.
+            // Gone meanwhile when a drain or an overfull write parsed it first.
             if (takeNext(next)) {
                 m_terminal.write(next);
                 parsed = true;
@@ -93,29 +126,6 @@ void TerminalFeed::run()
         if (parsed && m_parsed)
             m_parsed();
     }
-}
-
-TerminalFeed::Access::Access(TerminalFeed& feed, bool parseQueued) : m_feed(feed)
-{
-    m_feed.m_terminalLock.lock();
-    if (m_feed.m_depth++ > 0 || !parseQueued)
-        return;
-    bool queued = false;
-    {
-        std::lock_guard queue(m_feed.m_queueLock);
-        queued = !m_feed.m_queue.empty();
-    }
-    if (!queued)
-        return;
-    m_feed.parseQueued();
-    if (m_feed.m_parsed)
-        m_feed.m_parsed();
-}
-
-TerminalFeed::Access::~Access()
-{
-    --m_feed.m_depth;
-    m_feed.m_terminalLock.unlock();
 }
 
 }  // namespace tidewire::vt220

@@ -4,7 +4,6 @@
 #include "components/vt220/colordialog.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/vtfonts.h"
-#include "components/vt220/servermodule.h"
 
 #include "platform/com/bstr.h"
 #include "platform/framework/messagebox.h"
@@ -45,40 +44,12 @@ VT220Control::VT220Control()
     // Events only once every member is built: the terminal reports from its constructor on.
     m_terminal->setEvents(static_cast<vt::TerminalEvents*>(this));
     m_feed.setParsedHandler([this] { postDelivery(); });
-    ServerModule::objectCreated();
 }
 
 VT220Control::~VT220Control()
 {
     delete m_widget.data();
     m_feed.stop();  // the library may be unloaded once the object is counted out
-    ServerModule::objectDestroyed();
-}
-
-HRESULT VT220Control::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DVT220)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IHostedControl)
-        *object = static_cast<IHostedControl*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG VT220Control::AddRef() { return ++m_refs; }
-
-ULONG VT220Control::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -91,6 +62,7 @@ HRESULT VT220Control::Create(QWidget* parent, const char* windowText, DWORD styl
     m_widget->setObjectName(QStringLiteral("control%1").arg(childId));
     m_widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     m_widget->setInputHandler([this] { deliverEvents(); });
+    m_widget->setFrameHandler([this] { m_frameComing.store(false); });
     applyConfig();
     m_widget->setVisible((style & WS_VISIBLE) != 0);
     return S_OK;
@@ -106,6 +78,7 @@ QWidget* VT220Control::Widget() { return m_widget.data(); }
 
 bool VT220Control::initialize(const std::string& name)
 {
+    m_hostPrintAnswer.reset();  // a new connection: its host printing is asked about anew
     if (m_running)
         return true;
     m_config = loadConfig(name);
@@ -118,6 +91,18 @@ bool VT220Control::initialize(const std::string& name)
     applyConfig();
     m_running = true;
     return true;
+}
+
+// The caller (the server's serial pass, the client's receive handler) may be running inside one
+// of our dialogs' event loops: what it writes is parsed now and its events wait for the dialog's
+// call to end, instead of the write being refused and lost.
+HRESULT VT220Control::putWriteData(const std::string& text)
+{
+    if (m_inCall && m_dialogs > 0) {
+        writeData(text);
+        return S_OK;
+    }
+    return guarded([&] { writeData(text); });
 }
 
 void VT220Control::writeData(const std::string& text)
@@ -142,7 +127,8 @@ bool VT220Control::configureColor()
     if (!m_running)
         return false;
     ColorChoice initial {m_config.foreColor, m_config.backColor, m_config.boldColor};
-    std::optional<ColorChoice> chosen = runColorDialog(initial, showHelp, m_widget ? m_widget->window() : nullptr);
+    std::optional<ColorChoice> chosen =
+        inDialog([&] { return runColorDialog(initial, showHelp, m_widget ? m_widget->window() : nullptr); });
     if (chosen) {
         m_config.foreColor = chosen->fore;
         m_config.backColor = chosen->back;
@@ -158,8 +144,10 @@ bool VT220Control::saveConfig(const std::string& name)
     switch (vt220::saveConfig(name, m_config, &error)) {
     case SaveResult::Saved: return true;
     case SaveResult::InvalidName:
-        tidewire::messageBox(QStringLiteral("Invalid configuration name."), QStringLiteral("Save Configuration"),
-                             MB_OK | MB_ICONWARNING);
+        inDialog([] {
+            return tidewire::messageBox(QStringLiteral("Invalid configuration name."),
+                                        QStringLiteral("Save Configuration"), MB_OK | MB_ICONWARNING);
+        });
         return false;
     case SaveResult::FileError: break;
     }
@@ -169,8 +157,10 @@ bool VT220Control::saveConfig(const std::string& name)
 bool VT220Control::destroy()
 {
     if (m_running) {
-        m_feed.access();  // what is still queued reaches the printer first
+        m_feed.drain();  // what is still queued reaches the printer first
         deliverPrinted();
+        // The connection is over: host printing nobody allowed for it is not printed.
+        m_printing.clear();
         m_printer.finishJob();
     }
     m_running = false;
@@ -198,7 +188,7 @@ void VT220Control::setEnableClipboard(bool on)
 // Puts the configuration's look and input settings into the widget and the printer.
 void VT220Control::applyConfig()
 {
-    m_feed.access();  // the old printer takes what came for it
+    m_feed.drain();  // the old printer takes what came for it
     deliverPrinted();
     m_printer.setPrinter(m_config.printer);
     m_printerStatus.store(m_printer.status());
@@ -236,30 +226,94 @@ void VT220Control::bell()
 // The printer's job, its idle timer and its spooler process live on the GUI thread: the bytes wait
 // with the other events and deliverPrinted() prints them there, in order, raising the error
 // the emulator would have raised when they cannot be printed.
-bool VT220Control::print(std::string_view bytes)
+bool VT220Control::print(std::string_view bytes) { return notePrinted(false, bytes); }
+
+bool VT220Control::printFromHost(std::string_view bytes) { return notePrinted(true, bytes); }
+
+bool VT220Control::notePrinted(bool fromHost, std::string_view bytes)
 {
     std::lock_guard lock(m_eventsLock);
-    m_events.printed.append(bytes);
+    if (m_events.printed.empty() || m_events.printed.back().fromHost != fromHost)
+        m_events.printed.push_back({fromHost, {}});
+    m_events.printed.back().bytes.append(bytes);
     return true;
 }
 
 vt::PrinterStatus VT220Control::printerStatus() { return m_printerStatus.load(); }
 
+// Prints what waits, in order, up to host printing whose answer is still to come.
 void VT220Control::deliverPrinted()
 {
-    std::string printed;
     {
         std::lock_guard lock(m_eventsLock);
-        printed.swap(m_events.printed);
+        for (Printed& printed : m_events.printed)
+            m_printing.push_back(std::move(printed));
+        m_events.printed.clear();
     }
-    if (printed.empty())
-        return;
-    const bool done = m_printer.print(printed);
+    while (!m_printing.empty()) {
+        if (m_printing.front().fromHost) {
+            const std::optional<bool> allowed = hostPrintAllowed();
+            if (!allowed) {
+                postHostPrintQuestion();
+                return;
+            }
+            if (!*allowed) {
+                m_printing.pop_front();
+                continue;
+            }
+        }
+        const std::string bytes = std::move(m_printing.front().bytes);
+        m_printing.pop_front();
+        printNow(bytes);
+    }
+}
+
+void VT220Control::printNow(const std::string& bytes)
+{
+    const bool done = m_printer.print(bytes);
     m_printerStatus.store(m_printer.status());
     if (!done) {
         std::lock_guard lock(m_eventsLock);
         m_events.errors.push_back(static_cast<SHORT>(vt::ErrorCode::PrinterUnavailable));
     }
+}
+
+std::optional<bool> VT220Control::hostPrintAllowed() const
+{
+    switch (m_config.hostPrint) {
+    case HostPrint::Allow: return true;
+    case HostPrint::Deny: return false;
+    case HostPrint::Ask: break;
+    }
+    return m_hostPrintAnswer;
+}
+
+// The question waits for the event loop: the caller may be the serial pass, which must not wait
+// for the user, or a call whose own dialog is open.
+void VT220Control::postHostPrintQuestion()
+{
+    if (m_asking || std::exchange(m_questionPosted, true))
+        return;
+    m_questionWakeup.post();
+}
+
+void VT220Control::askHostPrint()
+{
+    m_questionPosted = false;
+    // Inside a call the question waits for its end: the call's delivery posts it again.
+    if (m_inCall || hostPrintAllowed().has_value() || m_printing.empty())
+        return;
+    com::ComPtr<VT220Control> self(this);  // the box runs the event loop, where we may be released
+    m_asking = true;
+    const int answer = inDialog([] {
+        return tidewire::messageBox(
+            QStringLiteral("The device wants to print. Allow printing from the device for this connection?"),
+            MB_YESNO | MB_ICONQUESTION);
+    });
+    m_asking = false;
+    m_hostPrintAnswer = answer == IDYES;
+    if (!m_inCall)
+        deliverEvents();
 }
 
 void VT220Control::error(vt::ErrorCode code, std::string_view)
@@ -278,9 +332,15 @@ void VT220Control::resized(int, int)
 void VT220Control::modesChanged() {}
 
 // Any thread: parsedElsewhere() runs on the GUI thread soon (once, however often this is called
-// meanwhile).
+// meanwhile). A parse whose only news is the screen, while a frame is already coming that will
+// show it, needs no wake-up: at full speed that saves the GUI thread one per write.
 void VT220Control::postDelivery()
 {
+    if (m_frameComing.load()) {
+        std::lock_guard lock(m_eventsLock);
+        if (m_events.empty() && m_events.printed.empty())
+            return;
+    }
     if (!m_deliveryPosted.exchange(true))
         m_parsedWakeup.post();
 }
@@ -291,8 +351,10 @@ void VT220Control::parsedElsewhere()
 {
     m_deliveryPosted.store(false);
     com::ComPtr<VT220Control> self(this);  // a handler may release us
-    if (m_widget)
+    if (m_widget) {
         m_widget->screenChanged();
+        m_frameComing.store(m_widget->frameScheduled());
+    }
     // Inside a call (its dialog or message box runs the event loop) the events wait for the
     // delivery at the call's end, as they always have.
     if (!m_inCall)
@@ -311,8 +373,10 @@ void VT220Control::deliverEvents()
         {
             std::lock_guard lock(m_eventsLock);
             std::swap(events, m_events);
+            // Printer bytes that came since deliverPrinted() stay for its next round.
+            m_events.printed.swap(events.printed);
         }
-        if (events.errors.empty() && events.toHost.empty() && events.bells == 0 && !events.resized)
+        if (events.empty())
             return;
         if (m_widget && events.resized) {
             m_widget->updateGeometry();
@@ -370,7 +434,7 @@ const com::DispatchTable& VT220Control::dispatchTable()
         {"WriteData", kDispWriteData, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"text", VT_BSTR}},
          [](void* self, DispatchCall& call) {
              // The text ends at its first NUL, as an 8-bit C text would.
-             return control(self).guarded([&] { control(self).writeData(com::ansiTextFromBstr(call.bstrArg(0))); });
+             return control(self).putWriteData(com::ansiTextFromBstr(call.bstrArg(0)));
          }},
         {"Initialize", kDispInitialize, DISPATCH_METHOD, VT_BOOL, {{"name", VT_BSTR}},
          [](void* self, DispatchCall& call) {

@@ -5,7 +5,16 @@
 // whichever thread parses, and delivered on the GUI thread once it has returned: bytes towards
 // the host fired as OnData (DISPID 3), faults as OnError (DISPID 4), bells and screen changes
 // passed to the widget. A call that arrives while another call into the control is running is
-// refused.
+// refused, but for host output while one of the control's dialogs runs the event loop: it is
+// parsed as it comes, so nothing is lost, and its events wait for the dialog's end.
+//
+// Printing that the host starts asks once per connection (each Initialize begins one) unless the
+// configuration's host_print says allow or deny; its bytes wait, in order with the user's, until
+// the answer, and what is denied never reaches the printer. The question is a message box posted
+// to the event loop, so the writer (the server's serial pass) never waits for the user.
+//
+// Locks: m_eventsLock guards m_events; it is taken inside the feed's terminal lock (the emulator's
+// events, the parsed handler) and never held while taking that lock or calling out.
 #pragma once
 
 #include "components/host/hostedcontrol.h"
@@ -13,17 +22,21 @@
 #include "components/vt220/emulator/terminal.h"
 #include "components/vt220/guiwakeup.h"
 #include "components/vt220/printer.h"
+#include "components/vt220/servermodule.h"
 #include "components/vt220/terminalfeed.h"
 #include "components/vt220/vtconfig.h"
 #include "components/vt220/vtwidget.h"
 
+#include "platform/com/classfactory.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch_table.h"
 
 #include <QPointer>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tidewire::vt220 {
 
@@ -32,16 +45,12 @@ using namespace tidewire::host;  // the contract's DISPIDs
 // The result of a call refused because another call into the control is running.
 inline constexpr HRESULT kCallRejected = static_cast<HRESULT>(0x80010001u);
 
-class VT220Control final : public com::DispatchFromTable<IDispatch, VT220Control>,
-                           public IHostedControl,
+class VT220Control final : public com::Object<VT220Control, com::DispatchFromTable<DVT220, VT220Control>, IHostedControl>,
                            private vt::TerminalEvents {
 public:
-    VT220Control();
+    using Module = com::LibraryCounts;
 
-    // IUnknown (shared by both interfaces)
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    VT220Control();
 
     // IHostedControl
     HRESULT Create(QWidget* parent, const char* windowText, DWORD style, const ControlRect& rect,
@@ -70,31 +79,43 @@ public:
     // Runs `call` unless another call is running (then kCallRejected).
     template <class F>
     HRESULT guarded(F&& call);
+    // WriteData: guarded, or taken while one of the control's dialogs runs.
+    HRESULT putWriteData(const std::string& text);
 
 private:
+    friend Object;
     ~VT220Control();
 
     // vt::TerminalEvents
     void sendToHost(std::string_view bytes) override;
     void bell() override;
     bool print(std::string_view bytes) override;
+    bool printFromHost(std::string_view bytes) override;
     vt::PrinterStatus printerStatus() override;
     void error(vt::ErrorCode code, std::string_view message) override;
     void resized(int cols, int rows) override;
     void modesChanged() override;
 
+    bool notePrinted(bool fromHost, std::string_view bytes);
     void applyConfig();
+    template <class F>
+    auto inDialog(F&& run);
     void postDelivery();
     void deliverPrinted();
+    void printNow(const std::string& bytes);
+    std::optional<bool> hostPrintAllowed() const;
+    void postHostPrintQuestion();
+    void askHostPrint();
     void parsedElsewhere();
     void deliverEvents();
     void fire(DISPID event, VARIANT& argument);
 
-    std::atomic<ULONG> m_refs {1};
     std::unique_ptr<vt::Terminal> m_terminal;
     // Brings the news of a parse on the feed's thread to the GUI thread.
     GuiWakeup m_parsedWakeup;
     std::atomic<bool> m_deliveryPosted {false};
+    // A frame is scheduled that will show every parse finished before it starts.
+    std::atomic<bool> m_frameComing {false};
     QPointer<VtWidget> m_widget;
     PrinterOutput m_printer;
     std::atomic<vt::PrinterStatus> m_printerStatus {vt::PrinterStatus::Ready};  // as it last answered
@@ -103,23 +124,48 @@ private:
     std::string m_configName;
     bool m_running = false;
     bool m_inCall = false;
+    int m_dialogs = 0;  // of the control's dialogs running now
     bool m_numLockMode = true;
     bool m_showScrollbars = true;
     bool m_enableClipboard = true;
+    struct Printed {
+        bool fromHost = false;
+        std::string bytes;
+    };
     // The emulator's events not yet delivered.
     struct Events {
         std::string toHost;
-        std::string printed;
+        std::vector<Printed> printed;
         std::vector<SHORT> errors;
         int bells = 0;
         vt::BellMode bellMode = vt::BellMode::Beep;
         bool resized = false;
+        // Printer bytes are deliverPrinted()'s.
+        bool empty() const { return toHost.empty() && errors.empty() && bells == 0 && !resized; }
     };
     std::mutex m_eventsLock;
     Events m_events;  // guarded by m_eventsLock
+    // GUI thread: printer bytes taken from the events, waiting for the host-print answer.
+    std::deque<Printed> m_printing;
+    std::optional<bool> m_hostPrintAnswer;  // this connection's; none until asked
+    bool m_questionPosted = false;
+    bool m_asking = false;
+    GuiWakeup m_questionWakeup {[this] { askHostPrint(); }};
     // Last: its parser thread ends before anything its events touch goes.
     TerminalFeed m_feed;
 };
+
+// While a dialog of the control runs the event loop, host output is taken (see putWriteData).
+template <class F>
+auto VT220Control::inDialog(F&& run)
+{
+    ++m_dialogs;
+    struct Done {
+        int& dialogs;
+        ~Done() { --dialogs; }
+    } done {m_dialogs};
+    return run();
+}
 
 template <class F>
 HRESULT VT220Control::guarded(F&& call)

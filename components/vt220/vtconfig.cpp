@@ -258,6 +258,9 @@ VtConfig loadConfig(const std::string& name)
     config.keymap = s.text("keymap").value_or("");
     config.printer = parsePrinterSetting(s.text("printer").value_or(""));
     config.printerFont = parseFontSetting(s.text("printer_font").value_or(""), false);
+    config.hostPrint = s.is("host_print", "allow") ? HostPrint::Allow
+        : s.is("host_print", "deny")                ? HostPrint::Deny
+                                                    : HostPrint::Ask;
     return config;
 }
 

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxConfigName = 127;
 enum class FontFace { DEC, IBM, ANSI, TERMINAL, CUSTOM };
 enum class FontSize { SMALL, MEDIUM, LARGE };
 enum class NumLock { Lock, Unlock, NotSet };
+// Printing the host starts: asked once per connection, always allowed, or never.
+enum class HostPrint { Ask, Allow, Deny };
 
 // A font named face "," height [",BOLD"] [",ITALIC"] [",SYMBOL_CHARSET"].
 struct FontSetting {
@@ -78,6 +80,7 @@ struct VtConfig {
     std::string keymap;
     std::optional<PrinterSetting> printer;
     std::optional<FontSetting> printerFont;
+    HostPrint hostPrint = HostPrint::Ask;  // host_print: ask, allow, deny
 
     bool operator==(const VtConfig&) const = default;
 };

@@ -1,7 +1,8 @@
-// The terminal window: frame-coalesced painting of damaged rows, scroll-back, bell, selection,
-// clipboard and keys.
+// The terminal window: frame-coalesced painting of damaged rows, scroll-back, bell, and the
+// routes of mouse, clipboard and keys to the selection and the terminal.
 #include "components/vt220/vtwidget.h"
 
+#include "components/vt220/keytranslate.h"
 #include "components/vt220/vtaccessible.h"
 
 #include <QAccessible>
@@ -13,93 +14,6 @@
 #include <QRegion>
 
 namespace tidewire::vt220 {
-
-namespace {
-
-struct KeyEntry {
-    int qtKey;
-    vt::PcKey pcKey;
-    unsigned virtualKey;  // the code key-definition files use
-};
-
-// Keys of the main block and the editing and function keys.
-const KeyEntry kKeys[] = {
-    {Qt::Key_F1, vt::PcKey::F1, 0x70},       {Qt::Key_F2, vt::PcKey::F2, 0x71},
-    {Qt::Key_F3, vt::PcKey::F3, 0x72},       {Qt::Key_F4, vt::PcKey::F4, 0x73},
-    {Qt::Key_F5, vt::PcKey::F5, 0x74},       {Qt::Key_F6, vt::PcKey::F6, 0x75},
-    {Qt::Key_F7, vt::PcKey::F7, 0x76},       {Qt::Key_F8, vt::PcKey::F8, 0x77},
-    {Qt::Key_F9, vt::PcKey::F9, 0x78},       {Qt::Key_F10, vt::PcKey::F10, 0x79},
-    {Qt::Key_F11, vt::PcKey::F11, 0x7A},     {Qt::Key_F12, vt::PcKey::F12, 0x7B},
-    {Qt::Key_Insert, vt::PcKey::Insert, 0x2D}, {Qt::Key_Home, vt::PcKey::Home, 0x24},
-    {Qt::Key_PageUp, vt::PcKey::PageUp, 0x21}, {Qt::Key_Delete, vt::PcKey::Delete, 0x2E},
-    {Qt::Key_End, vt::PcKey::End, 0x23},     {Qt::Key_PageDown, vt::PcKey::PageDown, 0x22},
-    {Qt::Key_Up, vt::PcKey::Up, 0x26},       {Qt::Key_Down, vt::PcKey::Down, 0x28},
-    {Qt::Key_Left, vt::PcKey::Left, 0x25},   {Qt::Key_Right, vt::PcKey::Right, 0x27},
-    {Qt::Key_NumLock, vt::PcKey::NumLock, 0x90}, {Qt::Key_Backspace, vt::PcKey::Backspace, 0x08},
-    {Qt::Key_Return, vt::PcKey::Return, 0x0D}, {Qt::Key_Enter, vt::PcKey::Return, 0x0D},
-    {Qt::Key_Tab, vt::PcKey::Tab, 0x09},     {Qt::Key_Escape, vt::PcKey::Escape, 0x1B},
-};
-
-// Keys of the numeric keypad (Qt marks them with KeypadModifier). With Num Lock off Qt reports
-// the editing key printed on the key.
-const KeyEntry kKeypad[] = {
-    {Qt::Key_0, vt::PcKey::Kp0, 0x60}, {Qt::Key_Insert, vt::PcKey::Kp0, 0x60},
-    {Qt::Key_1, vt::PcKey::Kp1, 0x61}, {Qt::Key_End, vt::PcKey::Kp1, 0x61},
-    {Qt::Key_2, vt::PcKey::Kp2, 0x62}, {Qt::Key_Down, vt::PcKey::Kp2, 0x62},
-    {Qt::Key_3, vt::PcKey::Kp3, 0x63}, {Qt::Key_PageDown, vt::PcKey::Kp3, 0x63},
-    {Qt::Key_4, vt::PcKey::Kp4, 0x64}, {Qt::Key_Left, vt::PcKey::Kp4, 0x64},
-    {Qt::Key_5, vt::PcKey::Kp5, 0x65}, {Qt::Key_Clear, vt::PcKey::Kp5, 0x65},
-    {Qt::Key_6, vt::PcKey::Kp6, 0x66}, {Qt::Key_Right, vt::PcKey::Kp6, 0x66},
-    {Qt::Key_7, vt::PcKey::Kp7, 0x67}, {Qt::Key_Home, vt::PcKey::Kp7, 0x67},
-    {Qt::Key_8, vt::PcKey::Kp8, 0x68}, {Qt::Key_Up, vt::PcKey::Kp8, 0x68},
-    {Qt::Key_9, vt::PcKey::Kp9, 0x69}, {Qt::Key_PageUp, vt::PcKey::Kp9, 0x69},
-    {Qt::Key_Asterisk, vt::PcKey::KpMultiply, 0x6A}, {Qt::Key_Plus, vt::PcKey::KpPlus, 0x6B},
-    {Qt::Key_Minus, vt::PcKey::KpMinus, 0x6D}, {Qt::Key_Period, vt::PcKey::KpDecimal, 0x6E},
-    {Qt::Key_Delete, vt::PcKey::KpDecimal, 0x6E}, {Qt::Key_Slash, vt::PcKey::KpDivide, 0x6F},
-    {Qt::Key_Enter, vt::PcKey::KpEnter, 0x0D}, {Qt::Key_NumLock, vt::PcKey::NumLock, 0x90},
-};
-
-const KeyEntry* findKey(const QKeyEvent* event)
-{
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (keypad)
-        for (const KeyEntry& entry : kKeypad)
-            if (entry.qtKey == event->key())
-                return &entry;
-    for (const KeyEntry& entry : kKeys)
-        if (entry.qtKey == event->key())
-            return &entry;
-    return nullptr;
-}
-
-// The virtual key of a letter, digit or space, for key definitions of the main block.
-unsigned characterVirtualKey(int qtKey)
-{
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) ||
-        qtKey == Qt::Key_Space)
-        return static_cast<unsigned>(qtKey);
-    return 0x100;
-}
-
-// Ctrl with a letter or one of @ [ \\ ] ^ _ and space types the C0 control, whatever text the
-// platform's key event carries.
-std::optional<char> controlCode(int qtKey)
-{
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return static_cast<char>(qtKey - Qt::Key_A + 1);
-    switch (qtKey) {
-    case Qt::Key_Space:
-    case Qt::Key_At: return '\0';
-    case Qt::Key_BracketLeft: return '\x1b';
-    case Qt::Key_Backslash: return '\x1c';
-    case Qt::Key_BracketRight: return '\x1d';
-    case Qt::Key_AsciiCircum: return '\x1e';
-    case Qt::Key_Underscore: return '\x1f';
-    default: return std::nullopt;
-    }
-}
-
-}  // namespace
 
 VtWidget::VtWidget(TerminalFeed& feed, QWidget* parent)
     : QWidget(parent), m_feed(feed), m_renderedWakeup([this] { takeRendered(); }),
@@ -190,6 +104,8 @@ void VtWidget::ring(vt::BellMode mode)
 // Once per frame: the renderer draws what changed; rendered() then repaints it.
 void VtWidget::paintFrame()
 {
+    if (m_frameStarted)
+        m_frameStarted();
     m_sinceFrame.start();
     m_renderPending = true;
     m_renderer.request(look(), std::exchange(m_repaintAll, false));
@@ -289,59 +205,26 @@ void VtWidget::rendered(const RenderResult& result, bool fromFrame)
         VtAccessible::announceChange(this);
 }
 
-QString VtWidget::rowText(int row) const
-{
-    const auto terminal = m_feed.access();
-    const vt::Screen& screen = terminal->screen();
-    QString line;
-    line.reserve(screen.cols());
-    for (int col = 0; col < screen.cols(); ++col) {
-        const char32_t ch = screen.cell(row, col).ch;
-        line += ch == 0 ? QString(QLatin1Char(' ')) : QString::fromUcs4(&ch, 1);
-    }
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    return line;
-}
-
 QString VtWidget::screenText() const
 {
-    const auto terminal = m_feed.access();
-    QStringList rows;
-    for (int row = 0; row < terminal->screen().rows(); ++row)
-        rows << rowText(row);
-    return rows.join(QLatin1Char('\n'));
+    return vt220::screenText(m_feed.current()->screen());
 }
 
 int VtWidget::offsetOfCell(int row, int col) const
 {
-    const auto terminal = m_feed.access();
-    const int rows = terminal->screen().rows();
-    row = std::clamp(row, 0, rows - 1);
-    int offset = 0;
-    for (int r = 0; r < row; ++r)
-        offset += static_cast<int>(rowText(r).size()) + 1;
-    return offset + std::clamp(col, 0, static_cast<int>(rowText(row).size()));
+    return vt220::offsetOfCell(m_feed.current()->screen(), row, col);
 }
 
 QPoint VtWidget::cellOfOffset(int offset) const
 {
-    const auto terminal = m_feed.access();
-    const int rows = terminal->screen().rows();
-    for (int row = 0; row < rows; ++row) {
-        const int length = static_cast<int>(rowText(row).size());
-        if (offset <= length || row == rows - 1)
-            return {std::clamp(offset, 0, length), row};
-        offset -= length + 1;
-    }
-    return {};
+    return vt220::cellOfOffset(m_feed.current()->screen(), offset);
 }
 
 int VtWidget::cursorOffset() const
 {
-    const auto terminal = m_feed.access();
+    const auto terminal = m_feed.current();
     const vt::Cursor cursor = terminal->cursor();
-    return offsetOfCell(cursor.row, cursor.col);
+    return vt220::offsetOfCell(terminal->screen(), cursor.row, cursor.col);
 }
 
 bool VtWidget::event(QEvent* event)
@@ -368,13 +251,13 @@ void VtWidget::paintEvent(QPaintEvent* event)
         if (!rest.isEmpty())
             update(rest);
     }
-    if (m_anchor && !(*m_anchor == m_extent)) {
+    if (!m_selection.empty()) {
         const auto terminal = m_feed.current();
         const vt::Screen& screen = terminal->screen();
         for (int shown = 0; shown < screen.rows(); ++shown) {
             const int row = firstShownRow() + shown;
             for (int col = 0; col < screen.cols(); ++col)
-                if (selected(row, col))
+                if (m_selection.contains(row, col))
                     painter.fillRect(QRect(col * m_metrics.width, shown * m_metrics.height, m_metrics.width,
                                            m_metrics.height),
                                      QColor(128, 128, 128, 128));
@@ -405,7 +288,7 @@ void VtWidget::updateScrollBar()
 // output at most every kScrollBarMs), and its end must always mean the live screen.
 void VtWidget::scrolled(int value)
 {
-    const int historySize = m_feed.access()->screen().historySize();
+    const int historySize = m_feed.current()->screen().historySize();
     m_scrollBack = std::clamp(m_scrollBar->maximum() - value, 0, historySize);
     screenReset();
 }
@@ -416,9 +299,9 @@ void VtWidget::wheelEvent(QWheelEvent* event)
     m_scrollBar->setValue(m_scrollBar->value() - lines);
 }
 
-VtWidget::CellPos VtWidget::cellAt(QPoint point) const
+CellPos VtWidget::cellAt(QPoint point) const
 {
-    const auto terminal = m_feed.access();
+    const auto terminal = m_feed.current();
     const vt::Screen& screen = terminal->screen();
     int shown = std::clamp(point.y() / m_metrics.height, 0, screen.rows() - 1);
     int row = firstShownRow() + shown;
@@ -426,38 +309,9 @@ VtWidget::CellPos VtWidget::cellAt(QPoint point) const
     return {row, std::clamp(point.x() / cellWidth, 0, screen.cols() - 1)};
 }
 
-bool VtWidget::selected(int row, int col) const
-{
-    if (!m_anchor || *m_anchor == m_extent)
-        return false;
-    CellPos a = *m_anchor, b = m_extent;
-    if (b.row < a.row || (b.row == a.row && b.col < a.col))
-        std::swap(a, b);
-    if (row < a.row || row > b.row)
-        return false;
-    return (row > a.row || col >= a.col) && (row < b.row || col <= b.col);
-}
-
 QString VtWidget::selectedText() const
 {
-    const auto terminal = m_feed.access();
-    if (!m_anchor || *m_anchor == m_extent)
-        return {};
-    const vt::Screen& screen = terminal->screen();
-    int first = std::min(m_anchor->row, m_extent.row), last = std::max(m_anchor->row, m_extent.row);
-    QStringList lines;
-    for (int row = first; row <= last; ++row) {
-        QString line;
-        for (int col = 0; col < screen.cols(); ++col)
-            if (selected(row, col)) {
-                char32_t ch = screen.cell(row, col).ch;
-                line += QString::fromUcs4(&ch, 1);
-            }
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
+    return vt220::selectedText(m_feed.current()->screen(), m_selection);
 }
 
 void VtWidget::mousePressEvent(QMouseEvent* event)
@@ -468,8 +322,7 @@ void VtWidget::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_anchor = cellAt(event->position().toPoint());
-    m_extent = *m_anchor;
+    m_selection.start(cellAt(event->position().toPoint()));
     m_selecting = true;
     update();
 }
@@ -478,7 +331,7 @@ void VtWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_selecting)
         return;
-    m_extent = cellAt(event->position().toPoint());
+    m_selection.extend(cellAt(event->position().toPoint()));
     update();
 }
 
@@ -487,7 +340,7 @@ void VtWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_selecting)
         return;
     m_selecting = false;
-    m_extent = cellAt(event->position().toPoint());
+    m_selection.extend(cellAt(event->position().toPoint()));
     if (m_appearance.clipboard && QApplication::clipboard()->supportsSelection())
         QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
     update();
@@ -515,40 +368,14 @@ void VtWidget::paste()
 
 void VtWidget::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Insert && mods == Qt::ControlModifier) ||
-        (event->key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    const KeyAction action =
+        translateKey({event->key(), event->modifiers(), event->text(), event->isAutoRepeat()}, m_keyMap);
+    if (action.kind == KeyAction::Kind::Copy)
         copySelection();
-        return;
-    }
-    if ((event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
-        (event->key() == Qt::Key_V && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    else if (action.kind == KeyAction::Kind::Paste)
         paste();
-        return;
-    }
-    if (handleKey(event))
+    else if (sendKeyAction(*m_feed.access(), action, m_numLock))
         inputDone();
-}
-
-bool VtWidget::handleKey(QKeyEvent* event)
-{
-    const auto terminal = m_feed.access();
-    const KeyEntry* entry = findKey(event);
-    unsigned virtualKey = entry ? entry->virtualKey : characterVirtualKey(event->key());
-    if (const auto& definition = m_keyMap.definition(virtualKey))
-        return terminal->typeBytes(*definition);
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    vt::Modifiers dec {bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier),
-                       bool(mods & Qt::AltModifier)};
-    if (entry)
-        return terminal->pcKeyPress(entry->pcKey, dec, m_numLock, event->isAutoRepeat());
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
-        if (std::optional<char> code = controlCode(event->key()))
-            return terminal->typeBytes(std::string_view(&*code, 1));
-    std::u32string typed;
-    for (char32_t ch : event->text().toUcs4())
-        typed += ch;
-    return !typed.empty() && terminal->typeText(typed);
 }
 
 void VtWidget::inputDone()

@@ -9,6 +9,7 @@
 #include "components/vt220/guiwakeup.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/screenrenderer.h"
+#include "components/vt220/screentext.h"
 #include "components/vt220/terminalfeed.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ struct Appearance {
 
 class VtWidget : public QWidget {
 public:
-    // Every use of the terminal goes through the feed's access.
+    // Reads of the terminal go through the feed's current(), input through its access().
     explicit VtWidget(TerminalFeed& feed, QWidget* parent = nullptr);
 
     void setAppearance(const Appearance& appearance);
@@ -42,6 +43,8 @@ public:
     void setNumLock(bool on) { m_numLock = on; }
     // Called after a key or a paste went into the terminal.
     void setInputHandler(std::function<void()> handler) { m_inputHandled = std::move(handler); }
+    // Called as each frame begins, before it reads the screen.
+    void setFrameHandler(std::function<void()> handler) { m_frameStarted = std::move(handler); }
 
     // The screen changed: repaint what is damaged on the next frame.
     void screenChanged();
@@ -50,6 +53,8 @@ public:
     void ring(vt::BellMode mode);
     // True while damage waits for the next frame or its render.
     bool frameDue() const { return m_frameTimer.isActive() || m_renderPending; }
+    // True while a frame is scheduled that has not begun (it shows what is parsed by then).
+    bool frameScheduled() const { return m_frameTimer.isActive(); }
 
     CellMetrics metrics() const { return m_metrics; }
     QSize sizeHint() const override;
@@ -82,11 +87,6 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a terminal key
 
 private:
-    struct CellPos {
-        int row = 0;  // screen row; negative rows are history
-        int col = 0;
-        bool operator==(const CellPos&) const = default;
-    };
     void paintFrame();
     RenderLook look() const;
     QRect textArea() const;
@@ -94,13 +94,10 @@ private:
     void takeRendered();
     // `fromFrame`: the render the frame asked for (its region is then repainted).
     void rendered(const RenderResult& result, bool fromFrame);
-    QString rowText(int row) const;
     void updateScrollBar();
     void scrolled(int value);
     int firstShownRow() const { return -m_scrollBack; }
     CellPos cellAt(QPoint point) const;
-    bool selected(int row, int col) const;
-    bool handleKey(QKeyEvent* event);
     void inputDone();
 
     TerminalFeed& m_feed;
@@ -109,6 +106,7 @@ private:
     KeyMap m_keyMap;
     bool m_numLock = true;
     std::function<void()> m_inputHandled;
+    std::function<void()> m_frameStarted;
 
     QScrollBar* m_scrollBar = nullptr;
     QTimer m_frameTimer;
@@ -127,8 +125,7 @@ private:
     bool m_renderPending = false;
 
     bool m_selecting = false;
-    std::optional<CellPos> m_anchor;
-    CellPos m_extent;
+    Selection m_selection;
     std::mutex m_renderedLock;
     std::optional<RenderResult> m_rendered;  // the renderer's news, guarded by m_renderedLock
     GuiWakeup m_renderedWakeup;

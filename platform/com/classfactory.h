@@ -1,22 +1,21 @@
 // What every in-process server needs once: the counts of its live objects and server locks that
-// DllCanUnloadNow answers from, a class factory, and the body of DllGetClassObject.
+// DllCanUnloadNow answers from, a class factory, and the bodies of DllGetClassObject and
+// DllCanUnloadNow (inprocserver.cpp makes the entry points from them).
 //
-// Each component instantiates these with a tag type of its own (an empty struct in its own
-// namespace). The tag makes every instantiation's symbols the component's own, so two loaded
-// components never share a count: without it, the dynamic loader would bind the second library's
-// copy of a template's static counter to the first one's.
+// The counts are header-only on purpose: every component library holds its own copy, hidden in
+// it, because tidewire_com_server() builds it with hidden visibility. A copy the library exported
+// would be bound to the first loaded library's, and two components would share one count.
 #pragma once
 
-#include "platform/com/interfaces.h"
+#include "platform/com/object.h"
 
 #include <atomic>
 #include <new>
 
 namespace tidewire::com {
 
-// The live objects (factories included) and server locks of the library tagged `Module`.
-template <typename Module>
-class ModuleCounts {
+// The live objects (factories included) and server locks of the library this is built into.
+class LibraryCounts {
 public:
     static void objectCreated() noexcept { ++objects(); }
     static void objectDestroyed() noexcept { --objects(); }
@@ -36,33 +35,16 @@ private:
     }
 };
 
-// Makes objects through `create` (which makes one and asks it for riid). A factory counts as a
-// live object itself, so a caller holding one keeps the library loaded.
-template <typename Module, HRESULT (*create)(REFIID riid, void** object)>
-class ClassFactory final : public IClassFactory {
-public:
-    ClassFactory() noexcept { ModuleCounts<Module>::objectCreated(); }
+// The function that makes an object of the served class and asks it for riid.
+using CreateFunction = HRESULT (*)(REFIID riid, void** object);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+// Makes objects through `create`. A factory counts as a live object itself, so a caller holding
+// one keeps the library loaded.
+class ClassFactory final : public Object<ClassFactory, IClassFactory> {
+public:
+    using Module = LibraryCounts;
+
+    explicit ClassFactory(CreateFunction create) noexcept : m_create(create) {}
 
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
@@ -71,54 +53,44 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        return create(riid, object);
+        return m_create(riid, object);
     }
     HRESULT LockServer(BOOL lock) override
     {
-        ModuleCounts<Module>::lock(lock != FALSE);
+        LibraryCounts::lock(lock != FALSE);
         return S_OK;
     }
 
 private:
-    ~ClassFactory() { ModuleCounts<Module>::objectDestroyed(); }
-    std::atomic<ULONG> m_references {1};
+    friend Object;
+    ~ClassFactory() = default;
+
+    CreateFunction m_create;
 };
 
-// DllGetClassObject of a library serving the one class `served`.
-template <typename Module, HRESULT (*create)(REFIID riid, void** object)>
-HRESULT getClassObject(REFCLSID served, REFCLSID clsid, REFIID riid, void** object)
+// DllGetClassObject of a library serving the one class `served`, made by `create`.
+inline HRESULT getClassObject(REFCLSID served, CreateFunction create, REFCLSID clsid, REFIID riid, void** object)
 {
     if (!object)
         return E_POINTER;
     *object = nullptr;
     if (clsid != served)
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) ClassFactory<Module, create>();
-    if (!factory)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(riid, object);
-    factory->Release();
-    return hr;
+    return handOut(new (std::nothrow) ClassFactory(create), riid, object);
 }
 
-// DllCanUnloadNow of the library tagged `Module`.
-template <typename Module>
-HRESULT canUnloadNow()
+// DllCanUnloadNow of the library this is built into.
+inline HRESULT canUnloadNow()
 {
-    return ModuleCounts<Module>::canUnload() ? S_OK : S_FALSE;
+    return LibraryCounts::canUnload() ? S_OK : S_FALSE;
 }
 
-// Makes an `Object` (built with one reference) and asks it for riid: the `create` of a class
-// whose construction cannot fail otherwise.
-template <typename Object>
+// Makes a `T` (built with one reference) and asks it for riid: the CreateFunction of a class whose
+// construction cannot fail otherwise.
+template <typename T>
 HRESULT createObject(REFIID riid, void** object)
 {
-    auto* made = new (std::nothrow) Object();
-    if (!made)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = made->QueryInterface(riid, object);
-    made->Release();
-    return hr;
+    return handOut(new (std::nothrow) T(), riid, object);
 }
 
 }  // namespace tidewire::com

@@ -38,15 +38,18 @@ constexpr bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
 constexpr bool IsEqualIID(const IID& a, const IID& b) { return a == b; }
 constexpr bool IsEqualCLSID(const CLSID& a, const CLSID& b) { return a == b; }
 
-// Internal linkage (no inline): an inline variable would become a unique symbol that pins a
-// component library in the process.
-constexpr GUID GUID_NULL {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr IID IID_NULL = GUID_NULL;
-constexpr IID IID_IUnknown {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_IClassFactory {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_IDispatch {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+// The one rule for identifiers in headers: every GUID, IID and CLSID a header defines is
+// `inline constexpr`, one object for the whole program, as the inline functions and templates
+// that compare against it need. In a component library such a variable never becomes a unique
+// symbol that would pin the library in the process: tidewire_com_server() builds every component,
+// and each static library it links, without unique symbols and with hidden visibility.
+inline constexpr GUID GUID_NULL {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr IID IID_NULL = GUID_NULL;
+inline constexpr IID IID_IUnknown {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IClassFactory {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IDispatch {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // The automation marshaller named by the Interface keys of dual interfaces.
-constexpr CLSID CLSID_PSOAInterface {0x00020424, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr CLSID CLSID_PSOAInterface {0x00020424, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 extern "C" {
 

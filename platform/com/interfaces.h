@@ -1,6 +1,8 @@
 // The base interfaces: IUnknown, IClassFactory and IDispatch with its call structures. Interfaces
 // are abstract classes whose virtual functions lie in the standard slot order; they have no
 // virtual destructor (it would take a slot), and objects are destroyed by their own Release.
+// Beside each interface, `isInterface` says which IIDs it answers to besides IUnknown's (its own
+// and its bases'): com::Object's QueryInterface asks it.
 #pragma once
 
 #include "platform/com/bstr.h"
@@ -44,6 +46,7 @@ struct IClassFactory : IUnknown {
 protected:
     ~IClassFactory() = default;
 };
+constexpr bool isInterface(const IClassFactory*, REFIID riid) { return riid == IID_IClassFactory; }
 
 // Arguments of IDispatch::Invoke, last argument first; named ones lead the array.
 struct DISPPARAMS {
@@ -76,6 +79,7 @@ struct IDispatch : IUnknown {
 protected:
     ~IDispatch() = default;
 };
+constexpr bool isInterface(const IDispatch*, REFIID riid) { return riid == IID_IDispatch; }
 
 // Entry points of an in-process server, as the runtime finds them in its library.
 using DllGetClassObjectFunction = HRESULT (*)(REFCLSID clsid, REFIID riid, void** object);

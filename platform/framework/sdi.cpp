@@ -6,17 +6,6 @@
 #include <QCloseEvent>
 #include <utility>
 
-namespace {
-
-// The framework's own report when a document's frame or view cannot be made.
-CDocument* failedToCreate()
-{
-    tidewire::messageBox(QStringLiteral("Failed to create empty document."), MB_OK | MB_ICONEXCLAMATION);
-    return nullptr;
-}
-
-}  // namespace
-
 CFrameWnd::CFrameWnd(CCmdTarget* application) : CCommandFrame(application)
 {
 }
@@ -76,6 +65,14 @@ CSingleDocTemplate::CSingleDocTemplate(QString docString, std::function<std::uni
     : m_docString(std::move(docString)), m_makeDocument(std::move(makeDocument)),
       m_makeFrame(std::move(makeFrame)), m_makeView(std::move(makeView))
 {
+}
+
+// The framework's own report when a document's frame or view cannot be made.
+CDocument* CSingleDocTemplate::failedToCreate() const
+{
+    tidewire::messageBoxWithDetail(QStringLiteral("Failed to create empty document."),
+                                   m_failureDetail ? m_failureDetail() : QString(), MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
 }
 
 QString CSingleDocTemplate::GetDocString(int index) const

@@ -57,10 +57,16 @@ public:
     // when a step fails; a frame or view that cannot be made is reported in a box ("Failed to
     // create empty document.").
     CDocument* OpenDocumentFile(const QString* path, CWinApp& app) override;
+    // What that box says below its text, asked when it is shown (the program names what its view
+    // lacked); none when unset or empty.
+    void setFailureDetail(std::function<QString()> detail) { m_failureDetail = std::move(detail); }
 
 private:
+    CDocument* failedToCreate() const;
+
     QString m_docString;
     std::function<std::unique_ptr<CDocument>()> m_makeDocument;
     std::function<CFrameWnd*()> m_makeFrame;
     std::function<CView*()> m_makeView;
+    std::function<QString()> m_failureDetail;
 };

@@ -2,15 +2,17 @@
 // while its notification can be owed, so an idle socket costs the event loop nothing.
 #include "platform/net/asyncsocket.h"
 
+#include "platform/net/resolver.h"
+
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -23,7 +25,7 @@ namespace {
 constexpr int kAcceptRestMs = 100;
 
 // Fills `out` with host:port; nullptr or "" is every interface. Returns 0 or a socket error code.
-int resolveIPv4(const char* host, UINT port, sockaddr_in& out)
+int socketAddress(const char* host, UINT port, sockaddr_in& out)
 {
     std::memset(&out, 0, sizeof out);
     out.sin_family = AF_INET;
@@ -34,18 +36,7 @@ int resolveIPv4(const char* host, UINT port, sockaddr_in& out)
         out.sin_addr.s_addr = htonl(INADDR_ANY);
         return 0;
     }
-    if (inet_pton(AF_INET, host, &out.sin_addr) == 1)
-        return 0;
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int rc = getaddrinfo(host, nullptr, &hints, &found);
-    if (rc != 0)
-        return tidewire::net::wsaErrorFromResolver(rc);
-    out.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return 0;
+    return tidewire::net::resolveIPv4(host, out.sin_addr);
 }
 
 BOOL nameOf(SOCKET fd, bool peer, std::string& address, UINT& port)
@@ -63,6 +54,15 @@ BOOL nameOf(SOCKET fd, bool peer, std::string& address, UINT& port)
     address = text;
     port = ntohs(a.sin_port);
     return TRUE;
+}
+
+// Binds `fd` to host:port; 0 or a socket error code.
+int bindTo(SOCKET fd, const char* host, UINT port)
+{
+    sockaddr_in local {};
+    if (const int code = socketAddress(host, port, local); code != 0)
+        return code;
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 ? 0 : wsaErrorFromErrno(errno);
 }
 
 bool alive(const std::weak_ptr<int>& life) { return !life.expired(); }
@@ -94,17 +94,21 @@ BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, const 
     }
     // Port 0 on every interface is what connect and listen pick by themselves.
     if (nSocketPort != 0 || (lpszSocketAddress && *lpszSocketAddress)) {
-        sockaddr_in local {};
-        int code = resolveIPv4(lpszSocketAddress, nSocketPort, local);
-        if (code == 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-            code = wsaErrorFromErrno(errno);
-        if (code != 0) {
+        if (const int code = bindTo(fd, lpszSocketAddress, nSocketPort); code != 0) {
             ::close(fd);
             return fail(code);
         }
     }
     adopt(fd, lEvent, nSocketType == SOCK_STREAM ? State::Unconnected : State::Connected);
     return TRUE;
+}
+
+BOOL CAsyncSocket::Bind(UINT nSocketPort, const char* lpszSocketAddress)
+{
+    if (m_hSocket == INVALID_SOCKET)
+        return fail(WSAENOTSOCK);
+    const int code = bindTo(m_hSocket, lpszSocketAddress, nSocketPort);
+    return code == 0 ? TRUE : fail(code);
 }
 
 BOOL CAsyncSocket::Attach(SOCKET hSocket, long lEvent)
@@ -197,7 +201,7 @@ BOOL CAsyncSocket::Connect(const char* lpszHostAddress, UINT nHostPort)
     if (!lpszHostAddress || !*lpszHostAddress)
         return fail(WSAEDESTADDRREQ);
     sockaddr_in remote {};
-    if (const int code = resolveIPv4(lpszHostAddress, nHostPort, remote); code != 0)
+    if (const int code = socketAddress(lpszHostAddress, nHostPort, remote); code != 0)
         return fail(code);
     return Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
 }
@@ -220,6 +224,19 @@ BOOL CAsyncSocket::Connect(const SOCKADDR* lpSockAddr, int nSockAddrLen)
     m_state = State::Connecting;
     updateNotifiers();
     return rc == 0 ? TRUE : fail(WSAEWOULDBLOCK);
+}
+
+BOOL CAsyncSocket::WaitWritable(int timeoutMs)
+{
+    if (m_hSocket == INVALID_SOCKET)
+        return fail(WSAENOTSOCK);
+    pollfd ready {m_hSocket, POLLOUT, 0};
+    const int rc = ::poll(&ready, 1, std::max(timeoutMs, 0));
+    if (rc < 0)
+        return fail(errno == EINTR ? WSAETIMEDOUT : wsaErrorFromErrno(errno));
+    if (rc == 0)
+        return fail(WSAETIMEDOUT);
+    return (ready.revents & POLLNVAL) ? fail(WSAENOTSOCK) : TRUE;
 }
 
 int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags)

@@ -3,7 +3,9 @@
 //
 // Principles of operation
 // - Every socket is non-blocking. Calls that cannot complete at once fail with SOCKET_ERROR (or
-//   FALSE) and GetLastError() == WSAEWOULDBLOCK; the matching notification follows.
+//   FALSE) and GetLastError() == WSAEWOULDBLOCK; the matching notification follows. Only
+//   WaitWritable blocks, bounded, for a caller that must wait inside a call. A call that failed
+//   in a system call leaves errno as that call set it, for a message with the system's reason.
 // - OnAccept: a connection is pending on a listening socket. If a notification accepts nothing
 //   while connections stay pending (EMFILE and the like), the socket rests 100 ms before the
 //   next one, so a failing accept never spins the event loop.
@@ -18,7 +20,8 @@
 // - Sends never raise SIGPIPE. Stream sockets set SO_REUSEADDR before they bind, so a restarted
 //   listener binds while connections it accepted earlier live on; a second listener on a port
 //   that is being listened on still fails (WSAEADDRINUSE).
-// - Addresses are IPv4. Each socket belongs to the thread that created it.
+// - Addresses are IPv4, names resolved by resolveIPv4 (resolver.h). Each socket belongs to the
+//   thread that created it.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -64,6 +67,8 @@ public:
     // Makes the socket and binds it to the port (0: any) and address (nullptr: all interfaces).
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM, long lEvent = FD_ALL_EVENTS,
                 const char* lpszSocketAddress = nullptr);
+    // Binds the socket to the port (0: any) and address (nullptr or "": all interfaces).
+    BOOL Bind(UINT nSocketPort, const char* lpszSocketAddress = nullptr);
     // Takes over an open descriptor (made non-blocking) and watches lEvent on it.
     BOOL Attach(SOCKET hSocket, long lEvent = FD_ALL_EVENTS);
     // Gives the descriptor back without closing it; the object is then empty.
@@ -78,6 +83,11 @@ public:
     // progress, then OnConnect.
     BOOL Connect(const char* lpszHostAddress, UINT nHostPort);
     BOOL Connect(const SOCKADDR* lpSockAddr, int nSockAddrLen);
+    // Blocks up to timeoutMs until the socket can be written: a pending connect has ended (either
+    // way; SO_ERROR tells) or a full send buffer has room. FALSE with WSAETIMEDOUT when it cannot
+    // yet, or with the error's code. For a caller that must wait inside a call (a synchronous
+    // connect); the notifications are not affected.
+    BOOL WaitWritable(int timeoutMs);
 
     virtual int Send(const void* lpBuf, int nBufLen, int nFlags = 0);
     virtual int Receive(void* lpBuf, int nBufLen, int nFlags = 0);

@@ -62,6 +62,26 @@ DWORD clampedSize(std::int64_t size)
     return size < 0 ? 0 : static_cast<DWORD>(size);
 }
 
+// The machine's classes: beside the program in a build folder (the build makes them there), else
+// where an installed package ships them; "" when there are none. Tests that register into a
+// fresh prefix of their own hide the build's (TIDEWIRE_TEST_NO_BUILD_CLASSES), so they see only
+// what they registered.
+std::string systemClassesFile()
+{
+    struct stat st {};
+    const std::string program = executableFile();
+    const std::size_t slash = program.rfind('/');
+    const char* hideBuild = std::getenv("TIDEWIRE_TEST_NO_BUILD_CLASSES");
+    if (slash != std::string::npos && !(hideBuild && *hideBuild)) {
+        const std::string beside = program.substr(0, slash) + "/classes.db";
+        if (stat(beside.c_str(), &st) == 0)
+            return beside;
+    }
+    const std::string folder = installedDataFolder();
+    const std::string shipped = folder + "/classes.db";
+    return !folder.empty() && stat(shipped.c_str(), &st) == 0 ? shipped : std::string();
+}
+
 }  // namespace
 
 int busyTimeoutMs()
@@ -96,14 +116,8 @@ Hive::Hive(const std::string& path, Connection::Immutable) : m_connection(path, 
 
 std::unique_ptr<Hive> Hive::openSystemClasses()
 {
-    const std::string folder = installedDataFolder();
-    if (folder.empty())
-        return nullptr;
-    const std::string path = folder + "/classes.db";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return nullptr;
-    return openImmutable(path);
+    const std::string path = systemClassesFile();
+    return path.empty() ? nullptr : openImmutable(path);
 }
 
 std::unique_ptr<Hive> Hive::openImmutable(const std::string& path)

@@ -42,8 +42,9 @@ public:
     static std::unique_ptr<Hive> open();
     // Opens the hive file at path (the file of an open handle, for a key opened below it).
     static std::unique_ptr<Hive> openFile(const std::string& path);
-    // The machine's classes: classes.db in the installed data folder, opened for reading only;
-    // nothing when the program is not installed. HKEY_CLASSES_ROOT falls back to it.
+    // The machine's classes (classes.db beside a build folder's program, or in an installed
+    // program's data folder), opened for reading only; nothing when there are none.
+    // HKEY_CLASSES_ROOT falls back to it.
     static std::unique_ptr<Hive> openSystemClasses();
     // Another connection to the same file, opened the same way.
     std::unique_ptr<Hive> reopen() const;

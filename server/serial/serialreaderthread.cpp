@@ -1,6 +1,7 @@
 // The reader thread's loop, and the owner that starts it and stops it without deadlock.
 #include "server/serial/serialreaderthread.h"
 
+#include "platform/base/event.h"
 #include "platform/framework/messagebox.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
@@ -9,24 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Waits up to `timeout` for the stop event; true when it is signalled (it stays signalled).
-bool stopWithin(int stopEvent, Clock::duration timeout)
-{
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
-    const timespec wait {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    pollfd stop {stopEvent, POLLIN, 0};
-    return ::ppoll(&stop, 1, &wait, nullptr) > 0;
-}
 
 // On a busy line, waits out the gather window after the last pass, looking at the queue every
 // millisecond so that a filling queue goes at once. False when the stop came meanwhile.
@@ -35,7 +24,8 @@ bool gather(const SerialReaderParams& block, Clock::time_point lastPass, DWORD w
     const unsigned micros = block.m_pGatherMicros ? block.m_pGatherMicros->load(std::memory_order_relaxed) : 0;
     const Clock::time_point until = lastPass + std::chrono::microseconds(micros);
     for (Clock::time_point now = Clock::now(); now < until && waiting < kGatherBytes; now = Clock::now()) {
-        if (stopWithin(block.m_hStopEvent, std::min<Clock::duration>(until - now, std::chrono::milliseconds(1))))
+        const Clock::duration slice = std::min<Clock::duration>(until - now, std::chrono::milliseconds(1));
+        if (tidewire::waitForEvent(block.m_hStopEvent, slice))
             return false;
         waiting = block.m_pPortFile->BytesWaiting();
     }
@@ -53,14 +43,6 @@ void handOver(const SerialReaderParams& block, Clock::time_point& lastPass)
         lastPass = Clock::now();
     } catch (const COXSerialCommException& e) {
         e.ReportError(MB_OK | MB_ICONERROR);
-    }
-}
-
-// Reading an eventfd returns its count and resets it: the auto-reset of the stop event.
-void consume(int event)
-{
-    std::uint64_t count = 0;
-    while (::read(event, &count, sizeof count) < 0 && errno == EINTR) {
     }
 }
 
@@ -85,7 +67,7 @@ int SerialReaderThread(SerialReaderParams* params)
         }
         // The stop comes first: after it the port may be closed, or reopened for another reader.
         if (fds[0].revents != 0) {
-            consume(block->m_hStopEvent);
+            tidewire::takeEvent(block->m_hStopEvent);
             return 0;
         }
         const short seen = fds[1].revents;
@@ -102,16 +84,7 @@ int SerialReaderThread(SerialReaderParams* params)
 }
 
 struct SerialReader::Shared {
-    Shared() : stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Shared()
-    {
-        if (stopEvent >= 0)
-            ::close(stopEvent);
-    }
-    Shared(const Shared&) = delete;
-    Shared& operator=(const Shared&) = delete;
-
-    const int stopEvent;
+    tidewire::Event stopEvent;
     std::atomic<bool> finished {true};
 };
 
@@ -134,20 +107,20 @@ SerialReader::~SerialReader()
 
 int SerialReader::stopEvent() const
 {
-    return m_shared->stopEvent;
+    return m_shared->stopEvent.handle();
 }
 
 bool SerialReader::start(SerialReaderParams* params)
 {
     std::unique_ptr<SerialReaderParams> block(params);
-    if (!block || m_shared->stopEvent < 0)
+    if (!block || !m_shared->stopEvent.valid())
         return false;
     if (m_thread.joinable()) {
         if (!m_shared->finished.load())
             return false;  // the previous reader has not ended: never two
         m_thread.join();
     }
-    consume(m_shared->stopEvent);  // a stop meant for a reader that had already ended
+    m_shared->stopEvent.take();  // a stop meant for a reader that had already ended
     m_shared->finished.store(false);
     try {
         m_thread = std::thread([shared = m_shared, raw = block.get()] {
@@ -166,9 +139,7 @@ bool SerialReader::stop(int timeoutMs)
 {
     if (!m_thread.joinable())
         return true;
-    const std::uint64_t one = 1;
-    while (::write(m_shared->stopEvent, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    m_shared->stopEvent.set();
     const bool ended =
         waitServicingSentMessages([this] { return m_shared->finished.load(); }, timeoutMs);
     if (ended)

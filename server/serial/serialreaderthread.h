@@ -1,7 +1,7 @@
 // The serial reader thread: waits until the port has received bytes (or the stop event is
 // signalled) and hands each arrival to the engine window with a synchronous window message.
 //
-// Principles of operation: the thread polls the port's descriptor and the stop event (an eventfd)
+// Principles of operation: the thread polls the port's descriptor and the stop event (an Event)
 // together, so it uses no processor time while the line is quiet and wakes at once on a stop.
 // When the port is readable it asks `BytesWaiting`; a count above 0 is handed over with
 // SendMessage(window, message, 0, 0), which blocks until the serial pass on the GUI thread has

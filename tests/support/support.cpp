@@ -17,27 +17,45 @@
 
 namespace tidewire::test {
 
-TempPrefix::TempPrefix()
+namespace {
+
+std::string makeTempPrefixFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "tidewire-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
-    m_path = pattern;
-    if (const char* previous = std::getenv("TIDEWIRE_PREFIX")) {
-        m_hadPrevious = true;
-        m_previous = previous;
-    }
-    setenv("TIDEWIRE_PREFIX", m_path.c_str(), 1);
+    return pattern;
+}
+
+}  // namespace
+
+TempPrefix::TempPrefix()
+    : m_path(makeTempPrefixFolder()), m_prefix("TIDEWIRE_PREFIX", m_path),
+      m_noBuildClasses("TIDEWIRE_TEST_NO_BUILD_CLASSES", "1")
+{
 }
 
 TempPrefix::~TempPrefix()
 {
-    if (m_hadPrevious)
-        setenv("TIDEWIRE_PREFIX", m_previous.c_str(), 1);
-    else
-        unsetenv("TIDEWIRE_PREFIX");
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+TempPrefix::Setting::Setting(const char* name, const std::string& value) : m_name(name)
+{
+    if (const char* previous = std::getenv(name)) {
+        m_hadPrevious = true;
+        m_previous = previous;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+TempPrefix::Setting::~Setting()
+{
+    if (m_hadPrevious)
+        setenv(m_name, m_previous.c_str(), 1);
+    else
+        unsetenv(m_name);
 }
 
 Pty::Pty()

@@ -10,7 +10,8 @@
 namespace tidewire::test {
 
 // A fresh temporary prefix folder, exported as TIDEWIRE_PREFIX for the object's lifetime and
-// removed with everything in it afterwards.
+// removed with everything in it afterwards. The classes the build makes beside its programs are
+// hidden meanwhile (TIDEWIRE_TEST_NO_BUILD_CLASSES): what the test registers is all there is.
 class TempPrefix {
 public:
     TempPrefix();
@@ -22,9 +23,23 @@ public:
     std::string file(const std::string& relative) const { return m_path + "/" + relative; }
 
 private:
+    // An environment variable set for the prefix's life, then as it was.
+    class Setting {
+    public:
+        Setting(const char* name, const std::string& value);
+        ~Setting();
+        Setting(const Setting&) = delete;
+        Setting& operator=(const Setting&) = delete;
+
+    private:
+        const char* m_name;
+        std::string m_previous;
+        bool m_hadPrevious = false;
+    };
+
     std::string m_path;
-    std::string m_previous;
-    bool m_hadPrevious = false;
+    Setting m_prefix;
+    Setting m_noBuildClasses;
 };
 
 // A pseudo-terminal pair in raw mode. The device side (the "serial device") is the master, held

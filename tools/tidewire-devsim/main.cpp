@@ -1,4 +1,5 @@
 // tidewire-devsim: a simulated serial device on a pseudo-terminal, linked as COMn in the prefix.
+#include "platform/base/commandline.h"
 #include "platform/base/prefix.h"
 #include "tools/tidewire-devsim/modes.h"
 
@@ -8,12 +9,12 @@
 
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "tidewire-devsim", devsim::kUsage); status >= 0)
+        return status;
     std::string error;
     const auto options = devsim::parseOptions(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "tidewire-devsim: %s\n%s", error.c_str(), devsim::kUsage);
-        return 2;
-    }
+    if (!options)
+        return tidewire_usage_error("tidewire-devsim", error.c_str(), devsim::kUsage);
     if (options->help) {
         std::fputs(devsim::kUsage, stdout);
         return 0;

@@ -8,7 +8,7 @@ namespace devsim {
 
 const char* const kUsage =
     "usage: tidewire-devsim [--com COMn] [--prefix DIR]\n"
-    "       tidewire-devsim --help\n"
+    "       tidewire-devsim --help | --version\n"
     "       tidewire-devsim --load [--pattern seq|file:PATH] [--rate BYTES_PER_S|max] [--bytes N]\n"
     "                       [--com COMn] [--prefix DIR]\n"
     "A simulated serial device on a pseudo-terminal, linked as COMn in the prefix.\n"

@@ -4,6 +4,7 @@
 //   tidewire-ports link COMn DEVICE    puts DEVICE behind COMn
 //   tidewire-ports unlink COMn         removes the link (COMn is /dev/ttyS<n-1> again)
 // Exit 0 on success, 1 on a failure (message on stderr), 2 on a usage error.
+#include "platform/base/commandline.h"
 #include "tools/tidewire-ports/comlinks.h"
 #include "tools/tidewire-ports/devices.h"
 
@@ -18,14 +19,12 @@ const char* const kUsage =
     "usage: tidewire-ports [list]\n"
     "       tidewire-ports devices\n"
     "       tidewire-ports link COMn DEVICE\n"
-    "       tidewire-ports unlink COMn\n";
+    "       tidewire-ports unlink COMn\n"
+    "       tidewire-ports --help | --version\n";
 
 int usage(const std::string& error)
 {
-    if (!error.empty())
-        std::fprintf(stderr, "tidewire-ports: %s\n", error.c_str());
-    std::fputs(kUsage, stderr);
-    return 2;
+    return tidewire_usage_error("tidewire-ports", error.c_str(), kUsage);
 }
 
 void listPorts()
@@ -64,13 +63,11 @@ void listDevices()
 
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "tidewire-ports", kUsage); status >= 0)
+        return status;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? "list" : args[0];
     try {
-        if (command == "-h" || command == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (command == "list" && args.size() <= 1) {
             listPorts();
             std::printf("\n");
@@ -94,7 +91,7 @@ int main(int argc, char** argv)
             }
             return 0;
         }
-        return usage(args.empty() ? "" : "bad arguments");
+        return usage(tidewire_is_option(command.c_str()) ? "unknown option " + command : "bad arguments");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tidewire-ports: %s\n", e.what());
         return 1;

@@ -3,15 +3,14 @@
 #include "tools/tidewire-reg/commands.h"
 
 #include "platform/registry/regkey.h"
+#include "tools/tidewire-reg/exportfile.h"
 #include "tools/tidewire-reg/reading.h"
 #include "tools/tidewire-reg/toolerror.h"
 #include "tools/tidewire-reg/valuetext.h"
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace tidewire::reg {
 
@@ -56,7 +55,7 @@ void printValue(const Value& value, std::ostream& out)
 
 void exportKey(HKEY key, const std::string& path, std::ostream& out)
 {
-    out << "[" << path << "]\r\n";
+    out << "[" << exportKeyPath(path) << "]\r\n";
     for (const Value& value : allValues(key, path))
         out << exportLine(value) << "\r\n";
     out << "\r\n";
@@ -66,12 +65,6 @@ void exportKey(HKEY key, const std::string& path, std::ostream& out)
             failWithCode(path + "\\" + name, rc);
         exportKey(child.get(), path + "\\" + name, out);
     }
-}
-
-bool fileExists(const std::string& file)
-{
-    struct stat st {};
-    return stat(file.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -143,53 +136,16 @@ void runDelete(const KeyName& key, const Options& options)
     }
 }
 
-// A file written beside its target and renamed over it only when complete, so a failure leaves
-// an existing file whole; removed unless committed.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const std::string& target)
-        : m_target(target), m_temporary(target + ".tmp"),
-          m_stream(m_temporary, std::ios::binary | std::ios::trunc)
-    {
-        if (!m_stream)
-            throw ToolError(m_temporary + ": cannot be written");
-    }
-    ~ReplacementFile()
-    {
-        if (!m_committed)
-            std::remove(m_temporary.c_str());
-    }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    std::ostream& stream() { return m_stream; }
-
-    void commit()
-    {
-        m_stream.close();
-        if (!m_stream)
-            throw ToolError(m_temporary + ": writing failed");
-        if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-            throw ToolError(m_target + ": cannot be replaced");
-        m_committed = true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_temporary;
-    std::ofstream m_stream;
-    bool m_committed = false;
-};
-
 void runExport(const KeyName& key, const std::string& file, const Options& options)
 {
     const RegKey opened = openKey(key);
-    if (fileExists(file))
+    ExportFile output(file);
+    if (output.exists())
         requireConfirmation(options, "File " + file + " exists, overwrite it", "/y");
-    ReplacementFile output(file);
-    output.stream() << "REGEDIT4\r\n\r\n";
-    exportKey(opened.get(), key.display(), output.stream());
-    output.commit();
+    std::ostringstream text;
+    text << "REGEDIT4\r\n\r\n";
+    exportKey(opened.get(), key.display(), text);
+    output.commit(text.str());
 }
 
 }  // namespace tidewire::reg

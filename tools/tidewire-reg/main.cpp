@@ -1,11 +1,13 @@
 // tidewire-reg: query, add, delete and export registry keys and values of the prefix's hive, with
 // the command line of the platform's reg command. Exit code 0 on success, 1 with a message on
-// stderr on failure.
+// stderr on failure, as reg has it; 2 for an option of the --name form that it does not know.
+#include "platform/base/commandline.h"
 #include "tools/tidewire-reg/commands.h"
 #include "tools/tidewire-reg/toolerror.h"
 
 #include <cctype>
 #include <iostream>
+#include <stdexcept>
 #include <strings.h>
 #include <vector>
 
@@ -14,13 +16,20 @@ using namespace tidewire::reg;
 namespace {
 
 constexpr const char* usage =
-    "Usage: tidewire-reg query KEY [/v NAME | /ve]\n"
+    "usage: tidewire-reg query KEY [/v NAME | /ve]\n"
     "       tidewire-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]\n"
     "       tidewire-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
     "       tidewire-reg export KEY FILE [/y]\n"
+    "       tidewire-reg --help | --version\n"
     "KEY is ROOT\\path with ROOT one of HKLM, HKCU, HKCR, HKU or their long names.\n"
     "TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_BINARY, REG_DWORD,\n"
     "REG_QWORD or REG_NONE.\n";
+
+// An unknown option in the common --name form: the exit status 2 of every tool, not reg's 1.
+class UnknownOption : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 bool is(const std::string& arg, const char* option)
 {
@@ -50,6 +59,8 @@ Options parseOptions(const std::vector<std::string>& args, std::size_t first,
     };
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg.starts_with("--"))
+            throw UnknownOption(arg);
         if (!isAllowed(arg, allowed))
             throw ToolError("Invalid option or argument \"" + arg + "\"");
         if (is(arg, "v"))
@@ -74,6 +85,8 @@ Options parseOptions(const std::vector<std::string>& args, std::size_t first,
 
 void run(const std::vector<std::string>& args)
 {
+    if (!args.empty() && args[0].starts_with("--"))
+        throw UnknownOption(args[0]);
     if (args.size() < 2)
         throw ToolError(std::string("Too few arguments\n") + usage);
     const std::string& command = args[0];
@@ -96,8 +109,10 @@ void run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "tidewire-reg", usage); status >= 0)
+        return status;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "/?" || args[0] == "-?" || args[0] == "--help")) {
+    if (args.size() == 1 && (args[0] == "/?" || args[0] == "-?")) {
         std::cout << usage;
         return 0;
     }
@@ -105,6 +120,8 @@ int main(int argc, char** argv)
         run(args);
         std::cout.flush();
         return std::cout ? 0 : 1;
+    } catch (const UnknownOption& error) {
+        return tidewire_unknown_option("tidewire-reg", error.what(), usage);
     } catch (const std::exception& error) {
         std::cerr << "tidewire-reg: " << error.what() << '\n';
         return 1;

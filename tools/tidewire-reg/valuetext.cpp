@@ -109,10 +109,30 @@ std::string multiStringText(const std::string& data)
     return text;
 }
 
-std::string quoted(const std::string& text)
+bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// `c` as `lead` and two hex digits.
+std::string escapedByte(const char* lead, char c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%s%02x", lead, static_cast<unsigned char>(c));
+    return text;
+}
+
+// `text` in quotes, a backslash and a quote escaped by a backslash. With `controls`, a control
+// character as \xHH too, which cannot be mistaken for the text's own backslash (written \\).
+std::string quoted(const std::string& text, bool controls = false)
 {
     std::string out = "\"";
     for (char c : text) {
+        if (controls && isControl(c)) {
+            out += escapedByte("\\x", c);
+            continue;
+        }
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;
@@ -188,7 +208,7 @@ std::string parseData(DWORD type, const std::string& text, const std::string& se
 
 std::string exportLine(const Value& value)
 {
-    const std::string name = value.name.empty() ? "@" : quoted(value.name);
+    const std::string name = value.name.empty() ? "@" : quoted(value.name, true);
     if (value.type == REG_SZ && isPlainString(value.data))
         return name + "=" + quoted(value.data.substr(0, value.data.size() - 1));
     if (value.type == REG_DWORD && value.data.size() == 4) {
@@ -202,6 +222,14 @@ std::string exportLine(const Value& value)
     char typeText[16];
     std::snprintf(typeText, sizeof typeText, "%x", value.type);
     return name + "=hex(" + typeText + "):" + bytes;
+}
+
+std::string exportKeyPath(const std::string& path)
+{
+    std::string out;
+    for (char c : path)
+        out += isControl(c) || c == '%' ? escapedByte("%", c) : std::string(1, c);
+    return out;
 }
 
 }  // namespace tidewire::reg

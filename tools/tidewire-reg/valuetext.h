@@ -29,7 +29,12 @@ std::string queryText(const Value& value);
 // Throws ToolError for data the type cannot take.
 std::string parseData(DWORD type, const std::string& text, const std::string& separator);
 
-// One value line of a REGEDIT4 file: "name"="text", @=dword:0000012c, "b"=hex:01,02 ...
+// One value line of a REGEDIT4 file: "name"="text", @=dword:0000012c, "b"=hex:01,02 ... A
+// control character in the name (a newline...) is written \xHH, so every record stays one line.
 std::string exportLine(const Value& value);
+
+// A key path as a REGEDIT4 file's [section] shows it: a control character in a name is written
+// %HH, and so is a % (%25), since a backslash there can only separate names.
+std::string exportKeyPath(const std::string& path);
 
 }  // namespace tidewire::reg

@@ -1,6 +1,7 @@
 // tidewire-regsvr [-u] LIBRARY: registers (or with -u unregisters) an in-process server library by
 // loading it and calling its DllRegisterServer (DllUnregisterServer). Exit 0 on success; on any
-// failure a message on stderr and exit 1.
+// failure a message on stderr and exit 1; exit 2 for an unknown option.
+#include "platform/base/commandline.h"
 #include "platform/com/errortext.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/library.h"
@@ -14,10 +15,25 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage: tidewire-regsvr [-u] LIBRARY\n"
+    "       tidewire-regsvr --help | --version\n"
+    "Registers the in-process server LIBRARY (with -u: unregisters it) in the prefix's registry.\n";
+
 struct Request {
     bool unregister = false;
     std::string library;
 };
+
+// The first unknown option of the command line, or nullptr.
+const char* unknownOption(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (tidewire_is_option(argv[i]) && (i > 1 || std::strcmp(argv[i], "-u") != 0))
+            return argv[i];
+    }
+    return nullptr;
+}
 
 bool parseArguments(int argc, char** argv, Request& request)
 {
@@ -26,7 +42,7 @@ bool parseArguments(int argc, char** argv, Request& request)
         request.unregister = true;
         ++i;
     }
-    if (i != argc - 1 || argv[i][0] == '-')
+    if (i != argc - 1)
         return false;
     request.library = argv[i];
     return true;
@@ -42,6 +58,10 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    if (const int status = tidewire_standard_option(argc, argv, "tidewire-regsvr", kUsage); status >= 0)
+        return status;
+    if (const char* option = unknownOption(argc, argv))
+        return tidewire_unknown_option("tidewire-regsvr", option, kUsage);
     Request request;
     if (!parseArguments(argc, argv, request))
         return fail("usage: tidewire-regsvr [-u] LIBRARY");

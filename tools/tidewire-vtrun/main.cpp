@@ -1,5 +1,6 @@
 // tidewire-vtrun: runs a program on a pty inside the VT220 emulator without a display, types keys
 // at it from a script, dumps screens as text, records the session, and replays recordings.
+#include "platform/base/commandline.h"
 #include "tools/tidewire-vtrun/options.h"
 #include "tools/tidewire-vtrun/replay.h"
 #include "tools/tidewire-vtrun/script.h"
@@ -17,7 +18,6 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <string_view>
 
 using namespace tidewire::vtrun;
 
@@ -186,15 +186,11 @@ int runLive(Options o, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::cout << kUsage;
-        return 0;
-    }
+    if (const int status = tidewire_standard_option(argc, argv, "tidewire-vtrun", kUsage); status >= 0)
+        return status;
     std::string error;
     const auto options = parseOptions(argc, argv, error);
-    if (!options) {
-        std::cerr << "tidewire-vtrun: " << error << "\n" << kUsage;
-        return 2;
-    }
+    if (!options)
+        return tidewire_usage_error("tidewire-vtrun", error.c_str(), kUsage);
     return options->replayFile.empty() ? runLive(*options, argc, argv) : runReplay(*options);
 }

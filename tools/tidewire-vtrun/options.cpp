@@ -12,6 +12,7 @@ namespace tidewire::vtrun {
 const char* const kUsage =
     "usage: tidewire-vtrun [OPTIONS] -- PROGRAM [ARGS...]\n"
     "       tidewire-vtrun --replay RECORDING [--out DIR]\n"
+    "       tidewire-vtrun --help | --version\n"
     "Runs PROGRAM on a pseudo-terminal (TERM=vt220) inside the VT220 emulator, without a display.\n"
     "  --size COLSxROWS    terminal size (default 80x24)\n"
     "  --level LEVEL       vt52, vt100, vt220-7 (default) or vt220-8\n"

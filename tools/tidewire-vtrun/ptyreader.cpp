@@ -1,16 +1,13 @@
 // PtyReader: see ptyreader.h.
 #include "tools/tidewire-vtrun/ptyreader.h"
 
-#include <cstdint>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tidewire::vtrun {
 
 PtyReader::PtyReader(PtyChild& child)
-    : m_child(child), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_thread([this] { run(); })
+    : m_child(child), m_thread([this] { run(); })
 {
 }
 
@@ -26,8 +23,7 @@ PtyReader::~PtyReader()
 
 std::string PtyReader::take(bool& ended)
 {
-    std::uint64_t count = 0;
-    [[maybe_unused]] ssize_t n = ::read(m_wakeFd.get(), &count, sizeof count);
+    m_wake.take();
     std::string bytes;
     {
         std::lock_guard lock(m_mutex);
@@ -60,10 +56,7 @@ void PtyReader::run()
             m_queue += chunk;
             m_ended = result == PtyChild::ReadResult::Ended;
         }
-        if (wasEmpty || result == PtyChild::ReadResult::Ended) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] ssize_t n = ::write(m_wakeFd.get(), &one, sizeof one);
-        }
+        if (wasEmpty || result == PtyChild::ReadResult::Ended) m_wake.set();
         if (result == PtyChild::ReadResult::Ended) return;
     }
 }

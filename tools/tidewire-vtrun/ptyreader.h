@@ -4,7 +4,7 @@
 // past kMaxQueued bytes the reader pauses until the GUI thread catches up.
 #pragma once
 
-#include "platform/base/filedescriptor.h"
+#include "platform/base/event.h"
 #include "tools/tidewire-vtrun/ptychild.h"
 
 #include <condition_variable>
@@ -23,8 +23,8 @@ public:
     PtyReader(const PtyReader&) = delete;
     PtyReader& operator=(const PtyReader&) = delete;
 
-    // An eventfd, readable while there is something to take.
-    int wakeFd() const { return m_wakeFd.get(); }
+    // An event's handle, readable while there is something to take.
+    int wakeFd() const { return m_wake.handle(); }
     // What came since the last call; `ended` once the program closed the terminal and all its
     // output has been taken. Clears the wake-up.
     std::string take(bool& ended);
@@ -33,7 +33,7 @@ private:
     void run();
 
     PtyChild& m_child;
-    FileDescriptor m_wakeFd;
+    Event m_wake;
     std::mutex m_mutex;
     std::condition_variable m_roomFreed;
     std::string m_queue;

@@ -44,6 +44,6 @@ bool Terminal::typeText(std::u32string_view text) { return m_impl->state.typeTex
 bool Terminal::typeBytes(std::string_view bytes) { return m_impl->state.typeBytes(bytes); }
 void Terminal::hardReset() { m_impl->state.hardReset(); }
 void Terminal::softReset() { m_impl->state.softReset(); }
-void Terminal::printScreen() { m_impl->state.printScreen(); }
+void Terminal::printScreen() { m_impl->state.printScreen(true); }
 
 }  // namespace tidewire::vt

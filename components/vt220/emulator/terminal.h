@@ -80,7 +80,10 @@ public:
     virtual void sendToHost(std::string_view bytes) { (void)bytes; }
     virtual void bell() {}
     // Bytes for the printer; false when it cannot take them (they are dropped, error() follows).
+    // print() has what the user started (printScreen()), printFromHost() what the host's output
+    // started (printer controller, auto print, its print requests); by default both alike.
     virtual bool print(std::string_view bytes) { (void)bytes; return false; }
+    virtual bool printFromHost(std::string_view bytes) { return print(bytes); }
     virtual PrinterStatus printerStatus() { return PrinterStatus::None; }
     virtual void error(ErrorCode code, std::string_view message) { (void)code; (void)message; }
     // The screen changed size (DECCOLM, a level change, resize()).

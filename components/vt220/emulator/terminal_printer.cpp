@@ -2,6 +2,7 @@
 // VT52 mode, which is not printed), auto print of each line the cursor leaves, print screen and
 // print cursor line. A printer that cannot take bytes gets them dropped with an error reported.
 // In utf-8 only the 7-bit CSI 4 i ends the printer controller: 0x9B is part of characters there.
+// All of it is the host's printing but the Print Screen key's, so the owner can ask about it.
 #include "components/vt220/emulator/terminal_state.h"
 
 #include <algorithm>
@@ -49,22 +50,22 @@ void TerminalState::mediaCopy(const Sequence& seq) {
     }
 }
 
-void TerminalState::printScreen() {
+void TerminalState::printScreen(bool forUser) {
     if (m_printFullScreen) {
-        printLines(0, m_screen.rows() - 1);
+        printLines(0, m_screen.rows() - 1, forUser);
     } else {
-        printLines(m_top, m_bottom);
+        printLines(m_top, m_bottom, forUser);
     }
-    if (m_printFormFeed) toPrinter("\f");
+    if (m_printFormFeed) toPrinter("\f", forUser);
 }
 
-void TerminalState::printLines(int first, int last) {
+void TerminalState::printLines(int first, int last, bool forUser) {
     std::string out;
     for (int r = first; r <= last; ++r) {
         out += printableLine(r);
         out += "\r\n";
     }
-    toPrinter(out);
+    toPrinter(out, forUser);
 }
 
 void TerminalState::autoPrintLine() { toPrinter(printableLine(m_row) + "\r\n"); }
@@ -110,8 +111,8 @@ std::string TerminalState::printableLine(int row) const {
     return out;
 }
 
-void TerminalState::toPrinter(std::string_view bytes) {
-    if (bytes.empty() || m_events->print(bytes)) return;
+void TerminalState::toPrinter(std::string_view bytes, bool forUser) {
+    if (bytes.empty() || (forUser ? m_events->print(bytes) : m_events->printFromHost(bytes))) return;
     m_events->error(ErrorCode::PrinterUnavailable,
                     "The printer is not available; " + std::to_string(bytes.size()) + " bytes were not printed.");
 }

@@ -32,7 +32,8 @@ public:
     bool typeBytes(std::string_view bytes);
     void hardReset();
     void softReset();
-    void printScreen();
+    // The Print Screen key (the user's) or the host's CSI i.
+    void printScreen(bool forUser = false);
 
     // ---- ParserActions ----
     void print(const std::uint8_t* bytes, std::size_t size) override;
@@ -118,9 +119,10 @@ private:
     // terminal_printer.cpp
     void mediaCopy(const Sequence& seq);
     std::size_t printerController(const std::uint8_t* data, std::size_t size);
-    void toPrinter(std::string_view bytes);
+    // Printing the host started goes out as printFromHost, the user's as print.
+    void toPrinter(std::string_view bytes, bool forUser = false);
     std::string printableLine(int row) const;
-    void printLines(int first, int last);
+    void printLines(int first, int last, bool forUser = false);
     void autoPrintLine();
 
     // terminal_keys.cpp

@@ -9,6 +9,8 @@
 #include "platform/framework/messagebox.h"
 #include "tests/support/support.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -74,6 +76,11 @@ protected:
         vt = std::make_unique<CVt>();
         return vt->Create("Brackenford VT100 Client", WS_CHILD | WS_VISIBLE, ControlRect {0, 0, 100, 100},
                           view.get(), kControlId, &sinks);
+    }
+    QString screen() const
+    {
+        QAccessibleInterface* terminal = QAccessible::queryAccessibleInterface(vt->controlWidget());
+        return terminal && terminal->textInterface() ? terminal->textInterface()->text(0, -1) : QString();
     }
     void writeSettings(const std::string& text)
     {
@@ -220,8 +227,8 @@ TEST_F(HostedTerminal, TheColourDialogAppliesTheChoiceAndSaveConfigStoresIt)
 TEST_F(HostedTerminal, PrinterBytesGoToTheConfiguredFileOrRaiseOnError)
 {
     const std::string printed = prefix.file("printed.out");
-    writeSettings("[Good]\nprinter=file,raw," + printed + "\n[Bad]\nprinter=none,raw," +
-                  prefix.file("missing/folder/out") + "\n");
+    writeSettings("[Good]\nprinter=file,raw," + printed + "\nhost_print=allow\n[Bad]\nprinter=none,raw," +
+                  prefix.file("missing/folder/out") + "\nhost_print=allow\n");
     ASSERT_TRUE(create());
     ASSERT_TRUE(vt->Initialize("Good"));
     vt->SetWriteData("\x1b[5ihello printer\x1b[4i");
@@ -242,7 +249,7 @@ TEST_F(HostedTerminal, PrinterBytesGoToTheConfiguredFileOrRaiseOnError)
 TEST_F(HostedTerminal, PrinterBytesOfALongWriteKeepTheirOrderAndTheJobEndsWhenIdle)
 {
     const std::string printed = prefix.file("printed.out");
-    writeSettings("[Good]\nprinter=file,raw," + printed + "\n");
+    writeSettings("[Good]\nprinter=file,raw," + printed + "\nhost_print=allow\n");
     ASSERT_TRUE(create());
     ASSERT_TRUE(vt->Initialize("Good"));
     static std::vector<std::string> warnings;
@@ -267,6 +274,121 @@ TEST_F(HostedTerminal, PrinterBytesOfALongWriteKeepTheirOrderAndTheJobEndsWhenId
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_TRUE(errors.empty());
+}
+
+// Host output that comes while one of the control's dialogs is open (the caller's event loop runs
+// inside it) is taken, not refused: parsed in order, small writes and a long one alike, with its
+// replies held until the dialog's call ends.
+TEST_F(HostedTerminal, OutputWhileADialogIsOpenIsShownInOrderWhenItCloses)
+{
+    ASSERT_TRUE(create());
+    std::string lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += "seq " + std::to_string(100000 + i).substr(1) + "\r\n";  // 11 bytes
+    // The screen's 24 rows then hold the last 23 lines and the empty row below them.
+    QStringList shown = QString::fromStdString(lines).split(QStringLiteral("\r\n")).mid(7);
+    const QString expected = shown.join(QLatin1Char('\n'));
+    std::vector<HRESULT> results;
+    std::string receivedDuring;
+    const auto writeDuringDialog = [&] {
+        for (const std::string& part : {lines.substr(0, 11), lines.substr(11, 300), lines.substr(311), std::string("\x1b[5n")}) {
+            vt->SetWriteData(part.c_str());
+            results.push_back(vt->lastResult());
+        }
+        receivedDuring = received;
+    };
+    struct DialogCase {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const DialogCase cases[] = {
+        {"colour dialog", [&] {
+             QTimer::singleShot(0, [&] {
+                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 writeDuringDialog();
+                 if (dialog)
+                     dialog->reject();
+             });
+             return vt->ConfigureColor();
+         }},
+        {"invalid name box", [&] {
+             tidewire::setMessageBoxPresenter([&](const tidewire::MessageBoxRequest&) {
+                 writeDuringDialog();
+                 return IDOK;
+             });
+             return !vt->SaveConfig("default");
+         }},
+    };
+    for (const DialogCase& dialog : cases) {
+        SCOPED_TRACE(dialog.name);
+        ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+        results.clear();
+        received.clear();
+        EXPECT_TRUE(dialog.run());
+        EXPECT_EQ(results, std::vector<HRESULT>(4, S_OK));
+        EXPECT_EQ(receivedDuring, "");  // the reply waits for the dialog's end
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen() == expected && !received.empty(); }, 10000))
+            << screen().toStdString();
+        EXPECT_EQ(received, "\x9b" "0n");
+        EXPECT_TRUE(vt->Destroy());
+    }
+}
+
+// Printing the host starts asks once per connection, unless host_print says allow or deny; what
+// is printed while the question is open waits for the answer, what is denied is never printed,
+// and the next connection (Initialize) asks again.
+TEST_F(HostedTerminal, HostPrintingAsksOncePerConnectionOrFollowsTheSetting)
+{
+    const QString question = QStringLiteral("The device wants to print. Allow printing from the device for this connection?");
+    struct PrintCase {
+        const char* name;
+        const char* key;  // host_print's value; nullptr: the key is absent
+        int answer;
+        bool asked;
+        bool printed;
+    };
+    const PrintCase cases[] = {
+        {"absent, yes", nullptr, IDYES, true, true},
+        {"ask, yes", "ask", IDYES, true, true},
+        {"ask, no", "ASK", IDNO, true, false},  // keywords in any case
+        {"allow", "allow", IDNO, false, true},
+        {"deny", "Deny", IDYES, false, false},
+    };
+    const auto printed = [&](const PrintCase& c) { return prefix.file(std::string(c.key ? c.key : "none") + ".out"); };
+    std::string settings;
+    for (const PrintCase& c : cases) {
+        settings += std::string("[") + c.name + "]\nprinter=file,raw," + printed(c) + "\n";
+        if (c.key)
+            settings += std::string("host_print=") + c.key + "\n";
+    }
+    writeSettings(settings);
+    ASSERT_TRUE(create());
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        errors.clear();
+        int answer = c.answer;
+        tidewire::setMessageBoxPresenter([&](const tidewire::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            vt->SetWriteData("\x1b[5i more\x1b[4i");  // printed while the question is open
+            return answer;
+        });
+        for (int connection = 1; connection <= 2; ++connection) {
+            ASSERT_TRUE(vt->Initialize(c.name));
+            vt->SetWriteData("\x1b[5ihello\x1b[4i");
+            if (c.asked) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == static_cast<std::size_t>(connection); }, 10000));
+                EXPECT_EQ(boxes.back().text, question);
+                EXPECT_EQ(boxes.back().type, MB_YESNO | MB_ICONQUESTION);
+            }
+            vt->SetWriteData("\x1b[5i again\x1b[4i");  // the answer holds for the connection
+            ASSERT_TRUE(vt->Destroy());
+            EXPECT_EQ(boxes.size(), c.asked ? static_cast<std::size_t>(connection) : 0u);
+        }
+        const std::string once = c.asked ? "hello more again" : "hello again";
+        EXPECT_EQ(readFile(printed(c)), c.printed ? once + once : "");
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(HostedTerminal, AnUnregisteredControlFailsCreation)

@@ -1,6 +1,6 @@
-// The class-factory templates through two real libraries built from them: each library's object
-// and lock counts are its own, a held factory or a server lock keeps its library, and the factory
-// refuses aggregation, other classes and other interfaces.
+// The class factory and counts of the component kit through two real libraries built with it:
+// each library's object and lock counts are its own, a held factory or a server lock keeps its
+// library, and the factory refuses aggregation, other classes and other interfaces.
 #include "platform/com/classfactory.h"
 #include "platform/com/comptr.h"
 #include "platform/com/library.h"

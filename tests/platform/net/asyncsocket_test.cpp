@@ -380,10 +380,46 @@ TEST(AsyncSocket, CallsOnAnEmptySocketFailWithNotASocket)
     EXPECT_EQ(CAsyncSocket::GetLastError(), WSAENOTSOCK);
     EXPECT_FALSE(empty.Listen());
     EXPECT_EQ(CAsyncSocket::GetLastError(), WSAENOTSOCK);
-    Recorder unresolvable;
-    ASSERT_TRUE(unresolvable.Create());
-    EXPECT_FALSE(unresolvable.Connect("no-such-host.invalid", 5023));
-    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAHOST_NOT_FOUND);
+    // What an unresolvable name gives depends on the machine's name service; socketerrors_test
+    // has the mapping as a table.
+}
+
+}  // namespace
+
+namespace {
+
+// A caller that must block (the socket control's synchronous connect) binds, connects and waits
+// for the connect to end, then learns the outcome from SO_ERROR; the OnConnect still follows.
+TEST(AsyncSocket, BindAndWaitWritableServeASynchronousConnect)
+{
+    Listener listener;
+    ASSERT_TRUE(listener.created);
+    Recorder client;
+    ASSERT_TRUE(client.Create(0, SOCK_STREAM, FD_ALL_EVENTS));
+    ASSERT_TRUE(client.Bind(0, "127.0.0.1"));
+    sockaddr_in remote {};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!client.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote))
+        ASSERT_EQ(CAsyncSocket::GetLastError(), WSAEWOULDBLOCK);
+    ASSERT_TRUE(client.WaitWritable(60000));
+    int error = -1;
+    int length = sizeof error;
+    ASSERT_TRUE(client.GetSockOpt(SO_ERROR, &error, &length));
+    EXPECT_EQ(error, 0);
+    ASSERT_TRUE(pumpUntil([&] { return client.connects == 1; }));
+    EXPECT_EQ(client.connectCode, 0);
+
+    Recorder second;
+    ASSERT_TRUE(second.Create());
+    EXPECT_FALSE(second.Bind(listener.port(), "127.0.0.1"));
+    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAEADDRINUSE);
+    Recorder empty;
+    EXPECT_FALSE(empty.Bind(0));
+    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAENOTSOCK);
+    EXPECT_FALSE(empty.WaitWritable(0));
+    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAENOTSOCK);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ std::pair<int, std::string> run(const std::string& args)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// --help and --version answer as every program's do (tests/tools/commandline).
 TEST(TidewireHelpTool, UnknownCommandLinesGetTheUsage)
 {
-    for (const char* args : {"one.chm two.chm", "-h", "--help"}) {
+    for (const char* args : {"one.chm two.chm"}) {
         const auto [code, output] = run(args);
         EXPECT_EQ(code, 2) << args;
         EXPECT_EQ(output, "usage: tidewire-help [FILE.chm[::/TOPIC]]\n") << args;

@@ -1,6 +1,7 @@
 // The printer: controller mode in 7 and 8 bits and in VT52 mode, split anywhere; auto print;
 // print screen (full or the scrolling region, with or without form feed); print cursor line;
-// normal and transparent print modes; a printer that cannot be reached; the ?15n report.
+// normal and transparent print modes; a printer that cannot be reached; the ?15n report; the
+// host's printing told apart from the user's.
 #include "tests/components/vt220/emulator/harness.h"
 
 namespace tidewire::vt::test {
@@ -91,6 +92,41 @@ TEST(Printer, ControllerModeHoldsAPartialEndAcrossWrites) {
     term.write("4iz");
     EXPECT_EQ(rec.printer, "xy");
     EXPECT_EQ(term.screen().text(0), "z");
+}
+
+// What the host's output prints comes as printFromHost, so an owner can ask before printing it;
+// the Print Screen key's comes as print.
+TEST(Printer, TheHostsPrintingIsToldApartFromTheUsers) {
+    struct Origins : Recorder {
+        std::string fromHost;
+        bool printFromHost(std::string_view bytes) override {
+            fromHost += bytes;
+            return true;
+        }
+    };
+    struct OriginCase {
+        const char* name;
+        std::string input;
+        std::string fromHost;
+    };
+    const std::vector<OriginCase> cases = {
+        {"printer controller", "\x1b[5ihi\x1b[4i", "hi"},
+        {"auto print", "\x1b[?5iab\r\n\x1b[?4i", "ab\r\n"},
+        {"print screen", "ab\x1b[i", "ab\r\n\r\n\r\n\r\n\r\n"},
+        {"print cursor line", "cd\x1b[?1i", "cd\r\n"},
+        {"VT52 print screen", "\x1b[?2lef\x1b]", "ef\r\n\r\n\r\n\r\n\r\n"},
+    };
+    for (const OriginCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Origins rec;
+        Terminal term(smallScreen(), &rec);
+        term.write(c.input);
+        EXPECT_EQ(visible(rec.fromHost), visible(c.fromHost));
+        EXPECT_EQ(rec.printer, "");
+        term.printScreen();
+        EXPECT_EQ(rec.fromHost.size(), c.fromHost.size());
+        EXPECT_FALSE(rec.printer.empty());
+    }
 }
 
 }  // namespace
