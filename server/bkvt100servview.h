@@ -34,6 +34,8 @@ public:
     void OnPortConfiguration();
     void OnConnections();
     void OnColors();
+    void OnEncoding(bool utf8);
+    bool terminalRunning() const;
     void OnHelpContents();
 
 protected:
