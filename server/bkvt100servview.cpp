@@ -8,6 +8,7 @@
 #include "platform/help/helploader.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
+#include "server/serversettings.h"
 #include "server/serverstrings.h"
 
 #include <QResizeEvent>
@@ -23,6 +24,9 @@ CBKVT100ServView::CBKVT100ServView()
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
     bindUpdateCommand(ID_PORT_CONFIGURATION, [](CCmdUI&) {});  // stays enabled
+    bindCommand(ID_REDRAW_REQUEST, [this] { OnRedrawRequest(); });
+    bindUpdateCommand(ID_REDRAW_REQUEST,
+                      [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     for (const bool utf8 : {false, true}) {
@@ -62,7 +66,7 @@ int CBKVT100ServView::OnCreate()
     if (!m_pEngine
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
-    m_pEngine->setPortRetryHandler([this](bool retrying) { showPortRetry(retrying); });
+    m_pEngine->setReport(&m_report);
 
     m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
     if (!m_pConnectionList)
@@ -94,7 +98,8 @@ LRESULT CBKVT100ServView::OnServerStarted(WPARAM, LPARAM)
         return -1;
     m_pTerminal->Initialize(kTerminalConfig);
     m_pTerminal->VtFont(kTerminalFont);
-    OnTerminalData(std::string(1, '\x17'));
+    if (m_pEngine && m_pEngine->RedrawRequest())
+        OnTerminalData(std::string(1, static_cast<char>(CServerEngineWnd::kRedrawRequestByte)));
     return 0;
 }
 
@@ -108,19 +113,28 @@ void CBKVT100ServView::OnTerminalData(const std::string& text)
     tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
 }
 
-// The frame's idle text says the port is being looked for, so the operator knows why the
-// terminal is quiet.
-void CBKVT100ServView::showPortRetry(bool retrying)
+// The frame's idle text says how the server stands, so the operator knows why the terminal is
+// quiet or nobody can connect.
+void CBKVT100ServView::Report::stateChanged(const EngineState& state)
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window()))
-        frame->statusBarPanes()->setIdleMessage(retrying ? QStringLiteral("Port closed: retrying")
-                                                         : tidewire::loadString(AFX_IDS_IDLEMESSAGE));
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_view->window()))
+        frame->statusBarPanes()->setIdleMessage(DescribeEngineState(state));
 }
 
 void CBKVT100ServView::OnPortConfiguration()
 {
     if (m_pEngine)
         m_pEngine->ConfigurePort();
+}
+
+// Serial > Send Redraw Request on Connect: toggled and kept in the instance's server.ini.
+void CBKVT100ServView::OnRedrawRequest()
+{
+    if (!m_pEngine || m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
+        return;
+    tidewire::messageBoxWithDetail(
+        QStringLiteral("Unable to save the setting; it holds until the server ends."),
+        QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
 void CBKVT100ServView::OnConnections()

@@ -32,6 +32,7 @@ public:
     void OnTerminalData(const std::string& text);
 
     void OnPortConfiguration();
+    void OnRedrawRequest();
     void OnConnections();
     void OnColors();
     void OnEncoding(bool utf8);
@@ -44,9 +45,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showPortRetry(bool retrying);
+    // The engine's report here: its boxes, and the frame's status bar saying how the server
+    // stands and what trouble it carries on with.
+    class Report : public EngineReport {
+    public:
+        explicit Report(CBKVT100ServView* view) : EngineReport(view), m_view(view) {}
+        void stateChanged(const EngineState& state) override;
+
+    private:
+        CBKVT100ServView* m_view;
+    };
 
     tidewire::host::CEventSinkMap m_eventSinks;
+    Report m_report {this};
     std::unique_ptr<CServerEngineWnd> m_pEngine;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;
     std::unique_ptr<CConnectionListDlg> m_pConnectionList;

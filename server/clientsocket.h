@@ -40,6 +40,7 @@ public:
     UINT m_peerPort = 0;
     std::uint64_t m_bytesSent = 0;
     CloseReason m_closeReason = CloseReason::Closed;  // set before the close request is sent
+    bool m_firstByteSeen = false;                     // the connection's first byte has reached the engine
 
 private:
     CServerEngineWnd* m_pOwner;  // not owned

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -46,16 +47,21 @@ bool CConnectionListDlg::Create(QWidget* parent)
     setModal(false);
     using tidewire::fromDialogUnits;
     const QFont dialogFont = font();
-    setFixedSize(fromDialogUnits(dialogFont, 0, 0, 289, 129).size());
+    // The template's size is the smallest; a larger window gives the list all the room it gains.
+    setMinimumSize(fromDialogUnits(dialogFont, 0, 0, 289, 129).size());
+    resize(minimumSize());
 
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setGeometry(fromDialogUnits(dialogFont, 119, 108, 50, 14));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setGeometry(fromDialogUnits(dialogFont, 119, 108, 50, 14));
+    m_close->setDefault(true);
+    connect(m_close, &QPushButton::clicked, this, [this] { OnOK(); });
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(fromDialogUnits(dialogFont, 7, 7, 275, 95));
+    // The five columns are wider than the list: it scrolls sideways to the last of them.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setFrameShape(QFrame::Box);
@@ -82,6 +88,20 @@ void CConnectionListDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_timer.start(kRefreshMs, this);
+}
+
+// The template's layout grown by what the window gained over its size: the list takes it all, the
+// button stays centred under it.
+void CConnectionListDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_list)
+        return;
+    using tidewire::fromDialogUnits;
+    const int wider = width() - minimumWidth();
+    const int taller = height() - minimumHeight();
+    m_list->setGeometry(fromDialogUnits(font(), 7, 7, 275, 95).adjusted(0, 0, wider, taller));
+    m_close->setGeometry(fromDialogUnits(font(), 119, 108, 50, 14).translated(wider / 2, taller));
 }
 
 void CConnectionListDlg::hideEvent(QHideEvent* event)

@@ -1,8 +1,9 @@
 // CConnectionListDlg: the modeless "Connection List" (template 130). While shown it brings its
 // report list up to date once a second from the engine's client list: address and time connected
 // per client in connection order, then the client's port, bytes sent and bytes queued. Clients that
-// left in the last ten seconds follow greyed, with the reason they went. It never changes the
-// client list; "Close", Esc and the close box hide it, and only the view destroys it.
+// left in the last ten seconds follow greyed, with the reason they went. The list grows with the
+// window and scrolls sideways to its last columns. It never changes the client list; "Close", Esc
+// and the close box hide it, and only the view destroys it.
 #pragma once
 
 #include "server/serverenginewnd.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <deque>
 
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,6 +45,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeWidgetItem* putAddress(int row, int oldCount, const QString& address);
@@ -51,6 +54,7 @@ private:
     const CServerEngineWnd::ClientList* m_pClientList = nullptr;
     const std::deque<DroppedClient>* m_pDropped = nullptr;
     QTreeWidget* m_list = nullptr;
+    QPushButton* m_close = nullptr;
     QBasicTimer m_timer;
     WallClock m_clock = [] { return std::time(nullptr); };
 };

@@ -84,14 +84,16 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
                 continue;
             }
             QAction* item = command(id, QString::fromUtf8(text), menu);
-            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR);
+            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_REDRAW_REQUEST);
             menu->addAction(item);
         }
         addCommandMenu(menu);
         menus.append(menu);
     };
     popup(QStringLiteral("&File"), {{ID_APP_EXIT, "E&xit"}});
-    popup(QStringLiteral("&Serial"), {{ID_PORT_CONFIGURATION, "Port &Configuration"}});
+    popup(QStringLiteral("&Serial"),
+          {{ID_PORT_CONFIGURATION, "Port &Configuration"},
+           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}});
     if (documentMenu) {
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});

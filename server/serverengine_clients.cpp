@@ -8,18 +8,19 @@
 
 LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
 {
-    if (!m_bStarted || !m_pListeningSocket)
+    if (!m_started || !m_listeningSocket)
         return -1;
     std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
     if (!client)
         return -1;
-    if (!m_pListeningSocket->Accept(*client) || !client->AllocateBuffers())
+    if (!m_listeningSocket->Accept(*client) || !client->AllocateBuffers())
         return -1;  // the client object goes, closing any connection it got
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
     client->m_connectionTime = m_clock();
     m_clients.push_back(std::move(client));
+    reportState();
     return 0;
 }
 
@@ -31,18 +32,34 @@ LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
     CRingBuffer* received = client->GetReceiveBuffer();
     if (!received)
         return 0;
-    if (!m_pPortFile)
+    if (!m_portFile)
         return -1;
+    dropOpeningRedrawRequest(*client);
     while (received->HasData()) {
         const BYTE* block = nullptr;
         DWORD length = 0;
         received->GetReadBlock(block, length);
         // The port never waits: what the device doesn't take yet waits in the port's own queue.
         // A write that fails at once throws; the block then stays for this client's next data.
-        m_pPortFile->Write(block, length);
+        m_portFile->Write(block, length);
         received->Consume(block, length);
     }
     return 0;
+}
+
+// Every client sends 0x17 on connecting, the device's redraw request; on a shell or a network
+// command line it is Ctrl+W and deletes a word. With the redraw request off, a 0x17 that is a
+// connection's first byte goes no further.
+void CServerEngineWnd::dropOpeningRedrawRequest(CClientSocket& client)
+{
+    CRingBuffer* received = client.GetReceiveBuffer();
+    const BYTE* block = nullptr;
+    DWORD length = 0;
+    if (client.m_firstByteSeen || !received->GetReadBlock(block, length))
+        return;
+    client.m_firstByteSeen = true;
+    if (!m_redrawRequest && block[0] == kRedrawRequestByte)
+        received->Consume(block, 1);
 }
 
 LRESULT CServerEngineWnd::OnClientClose(WPARAM, LPARAM lParam)
@@ -63,6 +80,7 @@ void CServerEngineWnd::CloseClient(CClientSocket* client)
     rememberDropped(**found);
     (*found)->Close();
     m_clients.erase(found);
+    reportState();
 }
 
 void CServerEngineWnd::rememberDropped(const CClientSocket& client)
@@ -123,8 +141,8 @@ void CServerEngineWnd::offerChunk(CClientSocket* client, const BYTE* chunk, DWOR
 // moment bytes are queued until a tick finds no client with bytes left.
 void CServerEngineWnd::armFlush()
 {
-    if (!m_bFlushArmed)
-        m_bFlushArmed = SetTimer(kFlushTimer, kFlushPeriodMs);
+    if (!m_flushArmed)
+        m_flushArmed = SetTimer(kFlushTimer, kFlushPeriodMs);
 }
 
 void CServerEngineWnd::DeliverChunk(const BYTE* chunk, DWORD length)
@@ -153,9 +171,9 @@ void CServerEngineWnd::FlushClients()
             queue->Consume(block, static_cast<DWORD>(sent));
         anyLeft = anyLeft || queue->HasData();
     }
-    if (!anyLeft && m_bFlushArmed) {
+    if (!anyLeft && m_flushArmed) {
         KillTimer(kFlushTimer);
-        m_bFlushArmed = false;
+        m_flushArmed = false;
     }
 }
 

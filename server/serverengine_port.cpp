@@ -1,20 +1,21 @@
-// The engine window's words about its serial port: the settings dialog with its trial open, an
-// open that failed (with where and why), settings the device refused, and writes it dropped.
+// The engine window's words about its port and its listener: the settings dialog with its trial
+// open, an open that failed (with where and why), a listener that could not be had (with the port
+// and why), settings the device refused, and writes it dropped. They go to the engine's report.
 #include "server/serverenginewnd.h"
 
-#include "platform/framework/messagebox.h"
+#include "server/listenfailure.h"
 #include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
 
-#include <QMainWindow>
-#include <QStatusBar>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 // The engine's own port passes the trial open: it is ours, and Stop releases it.
 int CServerEngineWnd::configureDialog()
 {
-    CSerialPortFile* held = m_pPortFile.get();
-    return ConfigureDialog(*m_pPortConfig, QString(), [held](const COXSerialCommConfig& chosen) {
+    CSerialPortFile* held = m_portFile.get();
+    return ConfigureDialog(*m_portConfig, QString(), [held](const COXSerialCommConfig& chosen) {
         return held->IsPortAvailable(chosen);
     });
 }
@@ -23,34 +24,44 @@ void CServerEngineWnd::showOpenFailure(const COXSerialCommException& failure) co
 {
     if (!failure.m_strDetail.isEmpty())
         std::fprintf(stderr, "%s\n", failure.m_strDetail.toLocal8Bit().constData());
-    tidewire::messageBoxWithDetail(failure.errorText().left(256), failure.m_strDetail, MB_OK);
+    m_report->showFailure(failure.errorText().left(256), failure.m_strDetail, MB_OK);
+}
+
+// The box keeps its text; the detail says which port and why, and for a port in use which
+// program holds it, when the system can tell.
+void CServerEngineWnd::showListenFailure(const QString& text, int error) const
+{
+    const QString reason =
+        error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("no reason given");
+    QString detail = QStringLiteral("TCP port %1: %2").arg(kListenPort).arg(reason);
+    if (error == EADDRINUSE) {
+        const QString holder = ListenerHolder(kListenPort);
+        if (!holder.isEmpty())
+            detail += QStringLiteral("; held by ") + holder;
+    }
+    std::fprintf(stderr, "%s\n", detail.toLocal8Bit().constData());
+    m_report->showFailure(text, detail, MB_OK);
 }
 
 // Said once for the settings the device refused; the settings file keeps what the user chose.
 void CServerEngineWnd::reportRefusedSettings()
 {
-    const unsigned refused = m_pPortFile->RefusedSettings();
-    if (refused == 0 || m_refusalShownFor == *m_pPortConfig)
+    const unsigned refused = m_portFile->RefusedSettings();
+    if (refused == 0 || m_refusalShownFor == *m_portConfig)
         return;
-    m_refusalShownFor = *m_pPortConfig;
-    const QString settings = DescribeSettings(*m_pPortConfig, refused);
-    const QString port = m_pPortConfig->PortName();
-    showStatus(QStringLiteral("%1: the device refused %2; the other settings are in use.").arg(port, settings));
-    tidewire::messageBox(QStringLiteral("%1:\nThe device refused these settings: %2.\n"
-                                        "The other settings are in use.")
-                             .arg(port, settings),
-                         MB_OK | MB_ICONWARNING);
+    m_refusalShownFor = *m_portConfig;
+    const QString settings = DescribeSettings(*m_portConfig, refused);
+    const QString port = m_portConfig->PortName();
+    m_report->showTrouble(
+        QStringLiteral("%1:\nThe device refused these settings: %2.\n"
+                       "The other settings are in use.")
+            .arg(port, settings),
+        QStringLiteral("%1: the device refused %2; the other settings are in use.").arg(port, settings),
+        MB_OK | MB_ICONWARNING);
 }
 
 void CServerEngineWnd::reportPortTrouble(const QString& text)
 {
     QString line = text;
-    showStatus(line.replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    tidewire::messageBox(text, MB_OK | MB_ICONERROR);
-}
-
-void CServerEngineWnd::showStatus(const QString& text)
-{
-    if (auto* frame = qobject_cast<QMainWindow*>(window()))
-        frame->statusBar()->showMessage(text);
+    m_report->showTrouble(text, line.replace(QLatin1Char('\n'), QLatin1Char(' ')), MB_OK | MB_ICONERROR);
 }

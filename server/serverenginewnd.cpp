@@ -9,14 +9,14 @@
 #include "server/serial/serialcommexception.h"
 #include "server/serial/settingsfilereport.h"
 #include "server/servermessages.h"
+#include "server/serversettings.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <new>
-#include <poll.h>
 
 namespace {
 
@@ -29,16 +29,18 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Runs `action` when the scope ends, by return or by exception.
+// Runs `action` when the scope ends, by return or by exception. The action is held as it is (no
+// std::function), so a guard costs no allocation.
+template <class Action>
 class AtScopeEnd {
 public:
-    explicit AtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+    explicit AtScopeEnd(Action action) : m_action(std::move(action)) {}
     ~AtScopeEnd() { m_action(); }
     AtScopeEnd(const AtScopeEnd&) = delete;
     AtScopeEnd& operator=(const AtScopeEnd&) = delete;
 
 private:
-    std::function<void()> m_action;
+    Action m_action;
 };
 
 // The bytes of raw[0..n) without 0x00, as `text` and the returned length: raw itself when it holds
@@ -63,18 +65,10 @@ DWORD stripNul(const BYTE* raw, DWORD n, BYTE* out, const BYTE*& text)
     return static_cast<DWORD>(next - out);
 }
 
-// True when the port's line has hung up: the kernel reports that on the descriptor whatever
-// events are asked for, and it lasts until the port is closed.
-bool hungUp(const CSerialPortFile& port)
-{
-    pollfd watch {port.pollHandle(), 0, 0};
-    return watch.fd >= 0 && ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
-
 }  // namespace
 
 CServerEngineWnd::CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal)
-    : m_pTerminal(terminal), m_pView(view)
+    : m_terminal(terminal), m_view(view)
 {
     m_dropList.reserve(10);
     bindMessage(serverMessages().serialData, this, &CServerEngineWnd::OnSerialData);
@@ -86,27 +80,28 @@ CServerEngineWnd::CServerEngineWnd(CWnd* view, tidewire::host::CVt* terminal)
 CServerEngineWnd::~CServerEngineWnd()
 {
     m_reader.stop(kReaderStopMs);
-    m_pPortConfig.reset();
-    m_pPortFile.reset();
-    m_pListeningSocket.reset();
+    m_portConfig.reset();
+    m_portFile.reset();
+    m_listeningSocket.reset();
     while (!m_clients.empty())
         m_clients.pop_front();
-    m_pReadBuffer.reset();
-    m_pOutputBuffer.reset();
+    m_readBuffer.reset();
+    m_outputBuffer.reset();
 }
 
 int CServerEngineWnd::OnCreate()
 {
     if (CWnd::OnCreate() == -1)
         return -1;
-    m_pPortConfig.reset(new (std::nothrow) COXSerialCommConfig);
-    if (!m_pPortConfig)
+    m_portConfig.reset(new (std::nothrow) COXSerialCommConfig);
+    if (!m_portConfig)
         return -1;
-    LoadPortSettings(*m_pPortConfig, GetConfigFilePath());
-    m_pPortFile.reset(new (std::nothrow) CSerialPortFile);
-    m_pReadBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
-    m_pOutputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
-    if (!m_pPortFile || !m_pReadBuffer || !m_pOutputBuffer)
+    LoadPortSettings(*m_portConfig, GetConfigFilePath());
+    m_redrawRequest = LoadRedrawRequest();
+    m_portFile.reset(new (std::nothrow) CSerialPortFile);
+    m_readBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
+    m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
+    if (!m_portFile || !m_readBuffer || !m_outputBuffer)
         return -1;
     armFlush();
     return 0;
@@ -114,9 +109,9 @@ int CServerEngineWnd::OnCreate()
 
 void CServerEngineWnd::OnDestroy()
 {
-    if (m_pPortConfig)
-        SavePortSettings(*m_pPortConfig, GetConfigFilePath());
-    if (m_bStarted)
+    if (m_portConfig)
+        SavePortSettings(*m_portConfig, GetConfigFilePath());
+    if (m_started)
         Stop();
     CWnd::OnDestroy();
 }
@@ -133,42 +128,92 @@ void CServerEngineWnd::OnTimer(UINT_PTR id)
 // A device that goes away (a USB adapter unplugged, the far side of a pty closed) leaves the port
 // hung up for good; the reader has reported it once. The engine then stops and, every tick, tries
 // the same port with the same settings without asking anyone; once it opens, the ordinary Start
-// runs (the terminal loaded, 0x17 sent), and the clients, who stayed connected, carry on.
+// runs (the terminal loaded, 0x17 sent), and the clients, who stayed connected, carry on. A tick
+// may come while a box is open (its loop runs the timers), the reader's box among them: the search
+// goes on under it, and a Stop that runs such a loop can't start a second tick.
 void CServerEngineWnd::watchPort()
 {
-    if (m_bRetrying) {
-        COXSerialCommException ignored;
-        if (!m_pPortFile->Open(*m_pPortConfig, &ignored) || hungUp(*m_pPortFile))
-            return;
-        m_pPortFile->Close();
-        if (Start())
+    if (m_watching)
+        return;
+    m_watching = true;
+    const AtScopeEnd done([this] { m_watching = false; });
+    if (m_retrying) {
+        ++m_searchTries;
+        if (reopenLostPort() && Start())
             setRetrying(false);
+        else
+            reportState();
         return;
     }
-    if (m_bStarted && hungUp(*m_pPortFile)) {
+    if (m_started && m_portFile->IsHungUp()) {
         Stop();
+        m_searchTries = 0;
         setRetrying(true);
         SetTimer(kPortWatchTimer, kPortWatchPeriodMs);  // Stop ended the watch; the search goes on
     }
 }
 
+// The lost device again, by the way it was opened: a port opened through its ports/COMn link only
+// through that link (a missing link is a missing device), so the search never takes another device.
+bool CServerEngineWnd::reopenLostPort()
+{
+    COXSerialCommException ignored;
+    if (m_portFile->Reopen(*m_portConfig, &ignored) && !m_portFile->IsHungUp())
+        return true;
+    m_portFile->Close();
+    return false;
+}
+
 void CServerEngineWnd::setRetrying(bool retrying)
 {
-    m_bRetrying = retrying;
-    if (m_onRetry)
-        m_onRetry(retrying);
+    m_retrying = retrying;
+    reportState();
+}
+
+void CServerEngineWnd::setReport(EngineReport* report)
+{
+    m_report = report ? report : &m_boxesOnly;
+    reportState();
+}
+
+bool CServerEngineWnd::SetRedrawRequest(bool on)
+{
+    m_redrawRequest = on;
+    return SaveRedrawRequest(on);
+}
+
+EngineState CServerEngineWnd::State() const
+{
+    EngineState state;
+    if (m_portConfig) {
+        state.port = m_portConfig->PortName();
+        state.settings = m_portConfig->LineText();
+    }
+    state.portOpen = m_portFile && m_portFile->IsOpen();
+    state.searching = m_retrying;
+    state.searchTries = m_searchTries;
+    state.listening = m_listeningSocket != nullptr;
+    state.listenPort = kListenPort;
+    state.clients = m_clients.size();
+    return state;
+}
+
+void CServerEngineWnd::reportState()
+{
+    m_report->stateChanged(State());
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
+// A port the search for a lost device has opened again is taken as it is.
 bool CServerEngineWnd::openPort()
 {
     COXSerialCommException failure;
-    while (!m_pPortFile->Open(*m_pPortConfig, &failure)) {
+    while (!m_portFile->IsOpen() && !m_portFile->Open(*m_portConfig, &failure)) {
         showOpenFailure(failure);
         if (configureDialog() != IDOK)
             return false;
     }
-    m_pPortFile->SetWriteFailureHandler(
+    m_portFile->SetWriteFailureHandler(
         [this](const COXSerialCommException& e) { reportPortTrouble(e.errorText()); });
     reportRefusedSettings();
     return true;
@@ -177,18 +222,18 @@ bool CServerEngineWnd::openPort()
 // Creates the listening socket; on failure the socket is gone and the message shown.
 bool CServerEngineWnd::listen()
 {
-    m_pListeningSocket.reset(new (std::nothrow) CListeningSocket(this));
-    if (!m_pListeningSocket)
+    m_listeningSocket.reset(new (std::nothrow) CListeningSocket(this));
+    if (!m_listeningSocket)
         return false;
-    if (!m_pListeningSocket->Create(kListenPort, SOCK_STREAM, FD_ALL_EVENTS)) {
-        tidewire::messageBox(QStringLiteral("ERROR: Unable to create listening socket"), MB_OK);
-        m_pListeningSocket.reset();
+    if (!m_listeningSocket->Create(kListenPort, SOCK_STREAM, FD_ALL_EVENTS)) {
+        showListenFailure(QStringLiteral("ERROR: Unable to create listening socket"), errno);
+        m_listeningSocket.reset();
         return false;
     }
     // The backlog holds a whole burst of clients; OnAccept takes them all at once.
-    if (!m_pListeningSocket->Listen(SOMAXCONN)) {
-        tidewire::messageBox(QStringLiteral("ERROR: Cannot make socket listen"), MB_OK);
-        m_pListeningSocket.reset();
+    if (!m_listeningSocket->Listen(SOMAXCONN)) {
+        showListenFailure(QStringLiteral("ERROR: Cannot make socket listen"), errno);
+        m_listeningSocket.reset();
         return false;
     }
     return true;
@@ -196,34 +241,35 @@ bool CServerEngineWnd::listen()
 
 BOOL CServerEngineWnd::Start()
 {
-    if (m_bStarted || !m_pPortFile || !m_pPortConfig)
+    if (m_started || !m_portFile || !m_portConfig)
         return FALSE;
+    // Whatever the outcome, the state is told: a failed start has closed the port again.
+    const AtScopeEnd told([this] { reportState(); });
     if (!openPort())
         return FALSE;
     DWORD mask = 0;
-    if (!m_pPortFile->GetEventMask(mask)) {
-        m_pPortFile->Close();
-        tidewire::messageBox(QStringLiteral("ERROR: Unable to set comm events"), MB_OK);
+    if (!m_portFile->GetEventMask(mask)) {
+        m_portFile->Close();
+        m_report->showFailure(QStringLiteral("ERROR: Unable to set comm events"), QString(), MB_OK);
         return FALSE;
     }
-    m_pPortFile->SetEventMask(mask | EV_RXCHAR);
-    m_pPortFile->SetDtr(true);
-    m_pPortFile->SetRts(true);
+    m_portFile->SetEventMask(mask | EV_RXCHAR);
+    m_portFile->SetDtr(true);
+    m_portFile->SetRts(true);
     if (!listen()) {
-        m_pPortFile->Close();
+        m_portFile->Close();
         return FALSE;
     }
-    if (m_pView)
-        SendMessage(m_pView, serverMessages().serverStarted, 0, 0);
+    if (m_view)
+        SendMessage(m_view, serverMessages().serverStarted, 0, 0);
     auto* params = new (std::nothrow)
-        SerialReaderParams{m_pPortFile.get(), m_reader.stopEvent(), serverMessages().serialData, this,
-                           &m_gatherMicros};
+        SerialReaderParams {m_portFile.get(), -1, serverMessages().serialData, this, &m_gatherMicros};
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
-        m_pPortFile->Close();
-        m_pListeningSocket.reset();
+        m_portFile->Close();
+        m_listeningSocket.reset();
         return FALSE;
     }
-    m_bStarted = true;
+    m_started = true;
     SetTimer(kPortWatchTimer, kPortWatchPeriodMs);
     return TRUE;
 }
@@ -232,38 +278,39 @@ BOOL CServerEngineWnd::Stop()
 {
     // Bounded: a reader blocked in the hand-over gets its pass while we wait, then sees the stop.
     m_reader.stop(kReaderStopMs);
-    if (m_pPortFile) {
-        m_pPortFile->SetDtr(false);
-        m_pPortFile->SetRts(false);
-        m_pPortFile->Close();
+    if (m_portFile) {
+        m_portFile->SetDtr(false);
+        m_portFile->SetRts(false);
+        m_portFile->Close();
     }
-    m_pListeningSocket.reset();
-    m_bStarted = false;
+    m_listeningSocket.reset();
+    m_started = false;
     KillTimer(kPortWatchTimer);
+    reportState();
     return TRUE;
 }
 
 void CServerEngineWnd::ConfigurePort()
 {
-    if (!m_pPortFile || !m_pPortConfig)
+    if (!m_portFile || !m_portConfig)
         return;
     // The engine's own port passes the dialog's trial open: it is ours, and Stop releases it.
     if (configureDialog() != IDOK)
         return;
     WaitCursor wait;
     Stop();
-    if (m_bRetrying)
+    if (m_retrying)
         setRetrying(false);  // the operator's choice replaces the search for the lost device
     Start();
 }
 
 LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
 {
-    if (!m_pPortFile)
+    if (!m_portFile)
         return -1;
     m_dropList.clear();
-    BYTE* const raw = m_pReadBuffer.get();
-    BYTE* const chunk = m_pOutputBuffer.get();
+    BYTE* const raw = m_readBuffer.get();
+    BYTE* const chunk = m_outputBuffer.get();
     // A pass that lasts longer than a slice ends after its current chunk, with bytes still waiting:
     // the reader hands them over at once, and meanwhile the event loop gets its turn. Otherwise a
     // line whose bytes come faster than one chunk reaches every client (a trickle of single bytes
@@ -278,14 +325,13 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         closeDropped();
         updateGatherWindow(std::chrono::steady_clock::now() - passStart, passBytes);
     });
-    for (DWORD waiting = m_pPortFile->BytesWaiting(); waiting > 0;
-         waiting = m_pPortFile->BytesWaiting()) {
+    for (DWORD waiting = m_portFile->BytesWaiting(); waiting > 0; waiting = m_portFile->BytesWaiting()) {
         std::exception_ptr failure;
         const UINT got = readBurst(raw, waiting, failure);
         passBytes += got;
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
-        if (m_pTerminal)
+        if (m_terminal)
             writeToTerminal(text, length);
         DeliverChunk(text, length);
         if (failure)
@@ -314,12 +360,13 @@ void CServerEngineWnd::updateGatherWindow(std::chrono::steady_clock::duration pa
     m_gatherMicros.store(static_cast<unsigned>(window.count()), std::memory_order_relaxed);
 }
 
-// The control takes the chunk as a zero-terminated text; the copy's storage is kept, so a pass
-// allocates nothing once the first full chunk has been written.
+// The control takes the chunk as a zero-terminated text; the copy's storage is kept, so once the
+// first full chunk has been written a pass allocates nothing of its own. (The call makes the
+// text an automation string, which the control's wrapper allocates and frees.)
 void CServerEngineWnd::writeToTerminal(const BYTE* text, DWORD length)
 {
     m_terminalText.assign(reinterpret_cast<const char*>(text), length);
-    m_pTerminal->SetWriteData(m_terminalText.c_str());
+    m_terminal->SetWriteData(m_terminalText.c_str());
 }
 
 // Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more
@@ -333,14 +380,14 @@ void CServerEngineWnd::writeToTerminal(const BYTE* text, DWORD length)
 // still reach the clients first.
 UINT CServerEngineWnd::readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure)
 {
-    UINT got = m_pPortFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
+    UINT got = m_portFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
     if (m_clients.size() < kGatherClients)
         return got;
     try {
         for (UINT last = got; last > 0 && got < kTransferBufferSize; got += last) {
-            waiting = m_pPortFile->BytesWaiting();
+            waiting = m_portFile->BytesWaiting();
             const DWORD room = kTransferBufferSize - got;
-            last = waiting == 0 ? 0 : m_pPortFile->Read(raw + got, std::min(waiting, room));
+            last = waiting == 0 ? 0 : m_portFile->Read(raw + got, std::min(waiting, room));
         }
     } catch (...) {
         failure = std::current_exception();

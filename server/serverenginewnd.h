@@ -8,6 +8,7 @@
 #include "components/host/vt.h"
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
+#include "server/enginereport.h"
 #include "server/listeningsocket.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
@@ -38,6 +39,7 @@ class CServerEngineWnd : public CWnd {
 public:
     static constexpr UINT kTransferBufferSize = 10000;
     static constexpr UINT kListenPort = 5023;
+    static constexpr BYTE kRedrawRequestByte = 0x17;
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
     static constexpr int kReaderStopMs = 2000;
@@ -61,11 +63,20 @@ public:
     BOOL Start();
     BOOL Stop();
     void ConfigurePort();
-    bool IsStarted() const { return m_bStarted; }
+    bool IsStarted() const { return m_started; }
     // True while the port's device is gone (an unplugged adapter) and the engine looks for it.
-    bool IsRetryingPort() const { return m_bRetrying; }
-    // Told when the engine starts or stops looking for a lost device (the view's status text).
-    void setPortRetryHandler(std::function<void(bool retrying)> handler) { m_onRetry = std::move(handler); }
+    bool IsRetryingPort() const { return m_retrying; }
+    // Where the engine's failures, troubles and state go (not owned; null: boxes only). Told the
+    // state at once.
+    void setReport(EngineReport* report);
+    EngineState State() const;
+
+    // The redraw request: 0x17 to the device at every start, a client's first 0x17 let through.
+    // Off, the start sends nothing and a 0x17 that is a connection's first byte is dropped.
+    // Read from the instance's server.ini at creation; set, it is saved there (false when the
+    // file could not be written; the setting holds for this run all the same).
+    bool RedrawRequest() const { return m_redrawRequest; }
+    bool SetRedrawRequest(bool on);
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -83,8 +94,8 @@ public:
     // the user's prefix instead for an installed program (tidewire::moduleFolderFile).
     static QString GetConfigFilePath();
 
-    CSerialPortFile* GetPortFile() const { return m_pPortFile.get(); }
-    COXSerialCommConfig* GetPortConfig() const { return m_pPortConfig.get(); }
+    CSerialPortFile* GetPortFile() const { return m_portFile.get(); }
+    COXSerialCommConfig* GetPortConfig() const { return m_portConfig.get(); }
     using ClientList = std::list<std::unique_ptr<CClientSocket>>;
     const ClientList& GetClientList() const { return m_clients; }
     // Clients closed lately, oldest first: those older than kDroppedKeptSeconds are pruned at the
@@ -103,39 +114,46 @@ private:
     // The port's boxes and status-bar messages (serverengine_port.cpp).
     int configureDialog();
     void showOpenFailure(const COXSerialCommException& failure) const;
+    void showListenFailure(const QString& text, int error) const;  // error: the errno
     void reportRefusedSettings();
     void reportPortTrouble(const QString& text);
-    void showStatus(const QString& text);
+    void reportState();
     void closeDropped();
     void updateGatherWindow(std::chrono::steady_clock::duration passTime, DWORD passBytes);
     UINT readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure);
     bool listen();
     bool isDropped(const CClientSocket* client) const;
+    void dropOpeningRedrawRequest(CClientSocket& client);
     void offerChunk(CClientSocket* client, const BYTE* chunk, DWORD length);
     static bool drainSendBuffer(CClientSocket* client);
     void armFlush();
     void writeToTerminal(const BYTE* text, DWORD length);
     void watchPort();
+    bool reopenLostPort();
     void setRetrying(bool retrying);
     void rememberDropped(const CClientSocket& client);
 
-    tidewire::host::CVt* m_pTerminal;  // not owned
-    CWnd* m_pView;      // not owned
+    tidewire::host::CVt* m_terminal;  // not owned
+    CWnd* m_view;                     // not owned
     SerialReader m_reader;  // the stop event and the reader thread
-    std::unique_ptr<CListeningSocket> m_pListeningSocket;
+    std::unique_ptr<CListeningSocket> m_listeningSocket;
     std::list<std::unique_ptr<CClientSocket>> m_clients;
-    std::unique_ptr<CSerialPortFile> m_pPortFile;
-    std::unique_ptr<COXSerialCommConfig> m_pPortConfig;
-    std::unique_ptr<BYTE[]> m_pReadBuffer;
-    std::unique_ptr<BYTE[]> m_pOutputBuffer;
+    std::unique_ptr<CSerialPortFile> m_portFile;
+    std::unique_ptr<COXSerialCommConfig> m_portConfig;
+    std::unique_ptr<BYTE[]> m_readBuffer;
+    std::unique_ptr<BYTE[]> m_outputBuffer;
     std::vector<CClientSocket*> m_dropList;  // not owned; clients to close after a serial pass
-    bool m_bStarted = false;
-    bool m_bFlushArmed = false;  // the flush timer runs only while some client may hold queued bytes
+    bool m_started = false;
+    bool m_flushArmed = false;  // the flush timer runs only while some client may hold queued bytes
     std::optional<COXSerialCommConfig> m_refusalShownFor;  // settings whose refusal was told
     std::atomic<unsigned> m_gatherMicros {0};  // the reader's gather window, from the client count
     std::string m_terminalText;  // the chunk with its terminating 0x00, for WriteData
     std::deque<DroppedClient> m_dropped;
-    bool m_bRetrying = false;
-    std::function<void(bool)> m_onRetry;
+    bool m_retrying = false;
+    bool m_watching = false;  // a watch tick runs (Stop may run the loop of an open box)
+    unsigned m_searchTries = 0;
+    bool m_redrawRequest = true;
+    EngineReport m_boxesOnly {this};
+    EngineReport* m_report = &m_boxesOnly;
     WallClock m_clock = [] { return std::time(nullptr); };
 };

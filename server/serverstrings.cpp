@@ -14,6 +14,8 @@ void addServerStrings()
         {ID_PORT_CONFIGURATION, "Configuration of the COMM port\nCOMM Config"},
         {ID_CONNECTIONS, "Toggle connection list\nConnection List"},
         {ID_COLORS, "Change terminal colors\nTerminal Colors"},
+        {ID_REDRAW_REQUEST,
+         "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},
         {ID_ENCODING_UTF8, "Show the device's text as UTF-8\nUTF-8"},

@@ -12,6 +12,7 @@ constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;  // "Ready"
 constexpr UINT ID_PORT_CONFIGURATION = 32771;
 constexpr UINT ID_CONNECTIONS = 32772;
 constexpr UINT ID_COLORS = 32774;
+constexpr UINT ID_REDRAW_REQUEST = 32776;  // Serial > Send Redraw Request on Connect
 constexpr UINT ID_HELP_CONTENTS = 32775;
 constexpr UINT ID_ENCODING_DEC = 32800;   // Options > Character Encoding > "DEC 8-bit"
 constexpr UINT ID_ENCODING_UTF8 = 32801;  // Options > Character Encoding > "UTF-8"

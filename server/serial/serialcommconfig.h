@@ -35,6 +35,8 @@ public:
 
     // "COM%d" with the port index + 1.
     QString PortName() const;
+    // The line in the usual short form: rate, data bits, parity letter, stop bits ("9600 8N1").
+    QString LineText() const;
 
     // Reads the file. When it is missing the defaults stay; when it can't be read the defaults
     // are restored; either way the record is written back, so that the file holds a whole one
@@ -61,7 +63,3 @@ public:
     DWORD m_nWriteTimeout = 5000;         // ms
     DWORD m_nReadTimeout = 5000;          // ms
 };
-
-// The rate a 16-bit stored baud field stands for: the rates above 65535 that the settings dialog
-// offers come back from their low 16 bits, every other value is the rate itself.
-DWORD WidenBaudRate(WORD stored);

@@ -16,7 +16,8 @@
 
 namespace {
 
-// The rate table, in the order of the list: the baud text of string `id` stands for `rate`.
+// The rate table, in the order of the list (by rate): the baud text of string `id` stands for
+// `rate`.
 struct RateEntry {
     UINT id;
     DWORD rate;
@@ -24,8 +25,8 @@ struct RateEntry {
 constexpr std::array<RateEntry, 17> rateTable {{
     {23229, 110}, {23237, 300}, {23238, 600}, {23239, 1200}, {23240, 2400},
     {23241, 4800}, {23242, 9600}, {23243, 14400}, {23244, 19200}, {23245, 38400},
-    {23246, 57600}, {23249, 115200}, {23247, 128000}, {23248, 256000},
-    {23250, 230400}, {23251, 460800}, {23252, 921600},
+    {23246, 57600}, {23249, 115200}, {23247, 128000}, {23250, 230400},
+    {23248, 256000}, {23251, 460800}, {23252, 921600},
 }};
 
 DWORD rateOf(const QString& text)

@@ -108,13 +108,24 @@ bool CSerialPortFile::IsPortAvailable(const COXSerialCommConfig& config) const
 
 bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommException* exception)
 {
+    return openDevice(config, DevicePath(config), exception);
+}
+
+bool CSerialPortFile::Reopen(const COXSerialCommConfig& config, COXSerialCommException* exception)
+{
+    const bool opened = !m_devicePath.empty() && m_fileName == config.PortName();
+    return openDevice(config, opened ? m_devicePath : DevicePath(config), exception);
+}
+
+bool CSerialPortFile::openDevice(const COXSerialCommConfig& config, const std::string& device,
+                                 COXSerialCommException* exception)
+{
     if (exception) {
         exception->m_nSerialCode = COXSerialCommException::noError;
         exception->m_strFileName = config.PortName();
         exception->m_strDetail.clear();
     }
     Close();
-    const std::string device = DevicePath(config);
     if (const int error = m_device.open(device); error != 0) {
         if (exception) {
             exception->m_nSerialCode = COXSerialCommException::notAvailable;
@@ -142,6 +153,7 @@ bool CSerialPortFile::Open(const COXSerialCommConfig& config, COXSerialCommExcep
     PurgeReceive();
     PurgeTransmit();
     m_fileName = config.PortName();
+    m_devicePath = device;
     m_writeQueue = std::make_unique<PortWriteQueue>(
         m_device, m_writeTimeout, [this](const PortWriteQueue::Drop& drop) {
             reportDroppedWrite(drop.written, drop.count, drop.error);
@@ -298,11 +310,30 @@ int CSerialPortFile::classifyErrorState()
         m_counters = now;
     }
     // A hang-up persists; it is reported once, as the device I/O error.
-    if (!m_hungUp && m_device.hungUp()) {
-        m_hungUp = true;
+    if (!m_hungUp && noticeHangUpLocked())
         flags |= CE_IOE;
-    }
     return ClassifyCommErrors(flags);
+}
+
+// The one look at the device for a hang-up; what it finds stays noticed until the port closes.
+bool CSerialPortFile::noticeHangUpLocked()
+{
+    if (!m_hungUp && m_device.hungUp())
+        m_hungUp = true;
+    return m_hungUp;
+}
+
+bool CSerialPortFile::IsHungUp()
+{
+    if (!IsOpen())
+        return false;
+    std::lock_guard lock(m_errorLock);
+    if (m_hungUp)
+        return true;
+    if (!noticeHangUpLocked())
+        return false;
+    m_pendingFlags |= CE_IOE;  // still to be reported once, by the next error-state read
+    return true;
 }
 
 void CSerialPortFile::noteHangUp()

@@ -72,6 +72,10 @@ public:
     // the device once. The exception object, if given, gets the port name and code 0; when the
     // open fails, code 1 and the device path with the system's reason as its detail.
     bool Open(const COXSerialCommConfig& config, COXSerialCommException* exception = nullptr);
+    // As Open, through the device path the last successful Open took: a port opened through its
+    // link is opened only through that link again, and a missing link is a missing device (never
+    // /dev/ttyS<n-1> instead). For a port not opened before, as Open.
+    bool Reopen(const COXSerialCommConfig& config, COXSerialCommException* exception = nullptr);
     // True when the configuration's port can be had now: it is the one this port file holds, or
     // it opens exclusively (and is closed again at once, its queued data left alone).
     bool IsPortAvailable(const COXSerialCommConfig& config) const;
@@ -81,6 +85,10 @@ public:
     // Purges both directions and closes.
     void Close();
     bool IsOpen() const { return m_device.isOpen(); }
+    // True while the open port's line is hung up (the device gone: an adapter unplugged, a pty's
+    // far side closed): noticed by a read, a write or an error-state read, or reported by the
+    // device now. It lasts until the port is closed; false while closed.
+    bool IsHungUp();
 
     // Reads up to `count` bytes within the read time-outs; fewer when they expire.
     UINT Read(void* buffer, UINT count);
@@ -110,15 +118,19 @@ public:
     const DriverSettings& driverSettings() const { return m_driver; }
 
 private:
+    bool openDevice(const COXSerialCommConfig& config, const std::string& device,
+                    COXSerialCommException* exception);
     // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
     int classifyErrorState();
     void noteHangUp();
+    bool noticeHangUpLocked();
     [[noreturn]] void raise(const QString& failure);
     int remaining(long long deadlineMs) const;
     void reportDroppedWrite(UINT written, UINT count, int error);
 
     tidewire::TtyDevice m_device;
     QString m_fileName;
+    std::string m_devicePath;  // what the last successful open took
     DriverSettings m_driver;
     DWORD m_eventMask = 0;
     DWORD m_readTimeout = 0;

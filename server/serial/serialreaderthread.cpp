@@ -3,9 +3,11 @@
 
 #include "platform/base/event.h"
 #include "platform/framework/messagebox.h"
+#include "platform/framework/sentcalls.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -32,18 +34,45 @@ bool gather(const SerialReaderParams& block, Clock::time_point lastPass, DWORD w
     return true;
 }
 
+// The error box, shown on the GUI thread while this thread waits. The box flag is down again on
+// the GUI thread as soon as the box closes, so a stop that comes then waits for the reader again.
+void showError(const SerialReaderParams& block, const COXSerialCommException& e)
+{
+    std::atomic<bool> unused {false};
+    std::atomic<bool>& inBox = block.m_pInBox ? *block.m_pInBox : unused;
+    inBox.store(true);
+    QCoreApplication* gui = QCoreApplication::instance();
+    const auto show = [&]() -> LRESULT {
+        const int answer = e.ReportError(MB_OK | MB_ICONERROR);
+        inBox.store(false);
+        return answer;
+    };
+    if (gui)
+        tidewire::sendCall(gui, show, IDOK);
+    else
+        show();
+    inBox.store(false);  // also when the call went unanswered
+}
+
+// What one look at a readable port came to.
+enum class Look { HandedOver, NothingWaiting, ErrorShown };
+
 // One pass of the reader: hand an arrival over (gathered), or show the serial error it raised.
-void handOver(const SerialReaderParams& block, Clock::time_point& lastPass)
+Look handOver(const SerialReaderParams& block, Clock::time_point& lastPass)
 {
     try {
         const DWORD waiting = block.m_pPortFile->BytesWaiting();
-        if (waiting == 0 || !gather(block, lastPass, waiting))
-            return;
+        if (waiting == 0)
+            return Look::NothingWaiting;
+        if (!gather(block, lastPass, waiting))
+            return Look::HandedOver;  // the stop came: the loop sees it next
         SendMessage(block.m_hWnd, block.m_nMessage, 0, 0);
         lastPass = Clock::now();
     } catch (const COXSerialCommException& e) {
-        e.ReportError(MB_OK | MB_ICONERROR);
+        showError(block, e);
+        return Look::ErrorShown;
     }
+    return Look::HandedOver;
 }
 
 }  // namespace
@@ -75,10 +104,18 @@ int SerialReaderThread(SerialReaderParams* params)
             portGone = true;
             continue;
         }
-        if (seen != 0)
-            handOver(*block, lastPass);
-        // A hung-up line stays readable for ever; it was reported once, now only the stop counts.
-        if (seen & (POLLHUP | POLLERR))
+        if (seen == 0)
+            continue;
+        const Look look = handOver(*block, lastPass);
+        if (look == Look::HandedOver)
+            continue;
+        // A box may have been up for long: a stop that came meanwhile ends the reader before it
+        // looks at the port again, which may be another reader's by now.
+        if (look == Look::ErrorShown && tidewire::takeEvent(block->m_hStopEvent))
+            return 0;
+        // A hung-up line stays readable for ever with nothing to read; it was reported once,
+        // now only the stop counts.
+        if (block->m_pPortFile->IsHungUp())
             portGone = true;
     }
 }
@@ -86,6 +123,7 @@ int SerialReaderThread(SerialReaderParams* params)
 struct SerialReader::Shared {
     tidewire::Event stopEvent;
     std::atomic<bool> finished {true};
+    std::atomic<bool> inBox {false};
 };
 
 SerialReader::SerialReader() : m_shared(std::make_shared<Shared>())
@@ -113,15 +151,27 @@ int SerialReader::stopEvent() const
 bool SerialReader::start(SerialReaderParams* params)
 {
     std::unique_ptr<SerialReaderParams> block(params);
-    if (!block || !m_shared->stopEvent.valid())
+    if (!block)
         return false;
     if (m_thread.joinable()) {
-        if (!m_shared->finished.load())
-            return false;  // the previous reader has not ended: never two
-        m_thread.join();
+        if (m_shared->finished.load()) {
+            m_thread.join();
+        } else if (m_stopped && m_shared->inBox.load()) {
+            // Stopped, and waiting for its box: it ends by itself with its own stop event, and the
+            // next reader gets a new one.
+            m_thread.detach();
+            m_shared = std::make_shared<Shared>();
+        } else {
+            return false;  // never two
+        }
     }
+    if (!m_shared->stopEvent.valid())
+        return false;
     m_shared->stopEvent.take();  // a stop meant for a reader that had already ended
     m_shared->finished.store(false);
+    m_stopped = false;
+    block->m_hStopEvent = m_shared->stopEvent.handle();
+    block->m_pInBox = &m_shared->inBox;
     try {
         m_thread = std::thread([shared = m_shared, raw = block.get()] {
             SerialReaderThread(raw);
@@ -140,11 +190,13 @@ bool SerialReader::stop(int timeoutMs)
     if (!m_thread.joinable())
         return true;
     m_shared->stopEvent.set();
-    const bool ended =
-        waitServicingSentMessages([this] { return m_shared->finished.load(); }, timeoutMs);
-    if (ended)
-        m_thread.join();
-    return ended;
+    m_stopped = true;
+    const bool ended = waitServicingSentMessages(
+        [this] { return m_shared->finished.load() || m_shared->inBox.load(); }, timeoutMs);
+    if (!ended || !m_shared->finished.load())
+        return false;
+    m_thread.join();
+    return true;
 }
 
 bool SerialReader::running() const

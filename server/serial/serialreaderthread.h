@@ -16,9 +16,11 @@
 //
 // `SerialReader` owns the stop event and the thread. Its `stop` signals the event and waits,
 // bounded, while running the SendMessage calls aimed at the GUI thread, so a reader blocked in the
-// hand-over gets its pass and then sees the stop. A reader that has not ended by then (its error
-// box is still open) still sees the stop when it wakes and never touches the port again;
-// `start` refuses to start a second one until it has ended.
+// hand-over gets its pass and then sees the stop. A reader whose error box is open is not waited
+// for: it sees the stop when the box closes and never touches the port again. Each reader has a
+// stop event of its own, so `start` may start the next one while a stopped reader still waits
+// for its box (the port reopened after a hang-up while the "I/O Error" box is up); two readers
+// never poll the port.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -33,10 +35,11 @@ class CSerialPortFile;
 // Created by the engine window's Start, owned and deleted by the reader thread.
 struct SerialReaderParams {
     CSerialPortFile* m_pPortFile = nullptr;  // not owned
-    int m_hStopEvent = -1;                   // the stop event's descriptor, owned by SerialReader
+    int m_hStopEvent = -1;                   // the stop event's descriptor (SerialReader's; set by start)
     UINT m_nMessage = 0;                     // "Brackenford Serial port received data"
     HWND m_hWnd = nullptr;                   // the engine window
     const std::atomic<unsigned>* m_pGatherMicros = nullptr;  // the gather window; null: none
+    std::atomic<bool>* m_pInBox = nullptr;  // up while the reader's error box is (set by start)
 };
 
 // A queue this full is handed over at once, whatever the gather window.
@@ -54,23 +57,25 @@ public:
     SerialReader(const SerialReader&) = delete;
     SerialReader& operator=(const SerialReader&) = delete;
 
-    // The stop event's descriptor for the parameter block; -1 when it couldn't be created.
+    // The current stop event's descriptor; -1 when it couldn't be created.
     int stopEvent() const;
 
-    // Starts SerialReaderThread with `params`, taking the block over (it is deleted when the
-    // thread can't be started). False when a reader still runs, the stop event is missing or
-    // the thread can't be started.
+    // Starts SerialReaderThread with `params` (its stop event and box flag set here), taking the
+    // block over (it is deleted when the thread can't be started). False when a reader still runs
+    // and was not stopped, the stop event is missing or the thread can't be started.
     bool start(SerialReaderParams* params);
 
     // Signals the stop event and waits up to `timeoutMs` for the reader to end, servicing
-    // SendMessage calls to the calling (GUI) thread meanwhile. True when no reader runs afterwards.
+    // SendMessage calls to the calling (GUI) thread meanwhile; a reader with its error box up is
+    // not waited for. True when no reader runs afterwards.
     bool stop(int timeoutMs = 2000);
 
     // True while a started reader has not yet ended.
     bool running() const;
 
 private:
-    struct Shared;  // the stop event and the finished flag, shared with the running thread
+    struct Shared;  // the stop event and the flags, shared with the running thread
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
+    bool m_stopped = false;  // the running reader was told to stop
 };

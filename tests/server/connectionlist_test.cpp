@@ -5,6 +5,8 @@
 #include "server/serverenginewnd.h"
 #include "tests/server/inprocess.h"
 
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace tidewire::test {
@@ -160,6 +162,36 @@ TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQue
         EXPECT_EQ(list->headerItem()->text(column), headings[column]);
     EXPECT_EQ(list->columnWidth(0), list->frameGeometry().width() / 2);
     EXPECT_EQ(list->columnWidth(1), list->frameGeometry().width() / 2);
+}
+
+// The template's size is the least; a larger window gives the list all it gains, the columns keep
+// their widths, and the list scrolls sideways to the last of its five columns.
+TEST_F(ConnectionList, TheListGrowsWithItsWindowAndScrollsSidewaysToItsLastColumn)
+{
+    QTreeWidget* list = dialog.listControl();
+    ASSERT_TRUE(pumpUntil([&] { return dialog.isVisible(); }));
+    const QSize least = dialog.size();
+    EXPECT_EQ(dialog.minimumSize(), least);
+    const QRect before = list->geometry();
+    QList<int> widths;
+    for (int column = 0; column < list->columnCount(); ++column)
+        widths << list->columnWidth(column);
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "five columns fit in the template's list";
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    const QRect last = list->visualRect(list->model()->index(0, CConnectionListDlg::kQueued));
+    EXPECT_LE(last.right(), list->viewport()->width());
+
+    dialog.resize(least + QSize(300, 200));
+    ASSERT_TRUE(pumpUntil([&] { return list->geometry().size() == before.size() + QSize(300, 200); }))
+        << list->geometry().width() << "x" << list->geometry().height();
+    EXPECT_EQ(list->geometry().topLeft(), before.topLeft());
+    for (int column = 0; column < list->columnCount(); ++column)
+        EXPECT_EQ(list->columnWidth(column), widths[column]);
+    QPushButton* close = dialog.findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_NEAR(close->geometry().center().x(), dialog.width() / 2, 2);
+    EXPECT_GT(close->geometry().top(), list->geometry().bottom());
+    EXPECT_LE(close->geometry().bottom(), dialog.height());
 }
 
 TEST_F(ConnectionList, SentAndQueuedAreWhatTheClientsReallyGotAndWhatWaits)

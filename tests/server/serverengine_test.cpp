@@ -6,13 +6,18 @@
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
-#include <cstdlib>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,7 @@ protected:
         tidewire::test::bringLoopbackUp();
         com1.linkAs("COM1");
         frame.setCentralWidget(view);
+        frame.statusBar();  // a frame's status bar exists before its windows speak to it
         engine = std::make_unique<HookedEngine>(view, nullptr);
         EXPECT_TRUE(engine->Create(view, QStringLiteral("Brackenford VT100 server"), 61447, false));
     }
@@ -144,6 +150,31 @@ TEST_F(Engine, ASettingTheDeviceRefusesIsToldOnceAndTheOthersApply)
     engine->Stop();
     ASSERT_TRUE(engine->Start());
     EXPECT_EQ(1u, boxesStartingWith(boxes, "COM1:\nThe device refused these settings: Data Bits 4, Parity Even."));
+}
+
+// A port another program listens on: the box keeps its text, and its detail names the port, the
+// system's reason and the program that holds it.
+TEST_F(Engine, AListenerThatCannotBeHadSaysWhichPortWhyAndWhoHoldsIt)
+{
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(CServerEngineWnd::kListenPort);
+    ASSERT_EQ(0, ::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address))
+        << std::strerror(errno);
+    ASSERT_EQ(0, ::listen(holder, 1));
+    serialtest::BoxRecorder boxes;
+    EXPECT_FALSE(engine->Start());
+    ::close(holder);
+    ASSERT_EQ(1u, boxesStartingWith(boxes, "ERROR: Unable to create listening socket"));
+    std::string detail;
+    for (const auto& shown : boxes.boxes())
+        if (shown.text == QStringLiteral("ERROR: Unable to create listening socket"))
+            detail = shown.detail.toStdString();
+    EXPECT_EQ(0u, detail.find("TCP port 5023: Address already in use; held by ")) << detail;
+    EXPECT_NE(std::string::npos, detail.find("(pid " + std::to_string(::getpid()) + ")")) << detail;
+    EXPECT_FALSE(engine->GetPortFile()->IsOpen());
 }
 
 }  // namespace

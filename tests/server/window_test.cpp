@@ -5,28 +5,33 @@
 #include "platform/help/viewerchannel.h"
 #include "platform/framework/frames.h"
 #include "platform/framework/printing.h"
+#include "server/aboutdlg.h"
 #include "server/bkvt100servapp.h"
 #include "server/bkvt100servview.h"
 #include "server/mainfrm.h"
+#include "server/serial/serialcommdialog.h"
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
 #include "tests/server/inprocess.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
-#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -34,6 +39,7 @@ namespace tidewire::test {
 namespace {
 
 const std::string kStartByte(1, '\x17');
+const QString kListening = QStringLiteral("COM1 9600 8N1, listening on 5023, 0 clients");
 
 class ServerWindow : public InProcessServer {
 protected:
@@ -199,18 +205,168 @@ TEST_F(ServerWindow, TheStatusBarSaysThePortIsBeingRetriedUntilTheDeviceIsBack)
 {
     start();
     CStatusBar* status = frame->statusBarPanes();
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(status->currentMessage(), kListening);
     com1.hangUp();
     ASSERT_TRUE(pumpUntil([&] { return view->GetEngine()->IsRetryingPort(); }));
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Port closed: retrying"));
+    EXPECT_TRUE(status->currentMessage().startsWith(QStringLiteral("COM1 not open (device lost, ")))
+        << status->currentMessage().toStdString();
+    EXPECT_TRUE(status->currentMessage().endsWith(QStringLiteral("): not listening")));
     EXPECT_EQ(boxesSaying(QStringLiteral("COM1:\nI/O Error !")), 1);
 
     Pty back;
     back.linkAs("COM1");
     ASSERT_TRUE(pumpUntil([&] { return !view->GetEngine()->IsRetryingPort(); }));
     EXPECT_TRUE(view->GetEngine()->IsStarted());
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(status->currentMessage(), kListening);
     EXPECT_EQ(deviceRead(back, 1), kStartByte);
+}
+
+TEST_F(ServerWindow, TheStatusBarSaysThePortItsLineTheListenerAndTheClients)
+{
+    start();
+    CStatusBar* status = frame->statusBarPanes();
+    EXPECT_EQ(status->currentMessage(), kListening);
+    auto first = connectClient();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("COM1 9600 8N1, listening on 5023, 1 client"));
+    auto second = connectClient();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("COM1 9600 8N1, listening on 5023, 2 clients"));
+    first.reset();
+    ASSERT_TRUE(pumpUntil([&] { return view->GetEngine()->GetClientList().size() == 1; }));
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("COM1 9600 8N1, listening on 5023, 1 client"));
+    view->GetEngine()->Stop();
+    EXPECT_EQ(status->currentMessage(),
+              QStringLiteral("COM1 not open: not listening, 1 client still connected"));
+}
+
+// The reader's "I/O Error" box stays up while the device comes back: the search under it opens
+// the port again, and the new device's bytes reach the clients before anyone presses OK.
+TEST_F(ServerWindow, TheLostDeviceIsReopenedWhileItsErrorBoxIsStillOpen)
+{
+    start();
+    auto client = connectClient();
+    std::unique_ptr<Pty> back;
+    int ioErrorBoxes = 0;
+    bool flowedUnderTheBox = false;
+    const MessageBoxPresenter recorder = setMessageBoxPresenter(nullptr);
+    setMessageBoxPresenter([&](const MessageBoxRequest& box) {
+        if (box.text != QStringLiteral("COM1:\nI/O Error !"))
+            return recorder(box);
+        ++ioErrorBoxes;
+        back = std::make_unique<Pty>();
+        back->linkAs("COM1");
+        // The box is up: its loop runs the search, the start and the serial passes.
+        flowedUnderTheBox = pumpUntil([&] { return view->GetEngine()->IsStarted(); })
+            && deviceRead(*back, 1) == kStartByte
+            && (back->deviceWrite("back"), clientRead(*client, 4) == "back");
+        return IDOK;
+    });
+    com1.hangUp();
+    ASSERT_TRUE(pumpUntil([&] { return ioErrorBoxes == 1 && !view->GetEngine()->IsRetryingPort(); }));
+    setMessageBoxPresenter(recorder);
+    EXPECT_TRUE(flowedUnderTheBox);
+    back->deviceWrite("after");
+    EXPECT_EQ(clientRead(*client, 5), "after");
+    EXPECT_EQ(ioErrorBoxes, 1);
+}
+
+// A port opened through its link is looked for only through that link: with the link gone the
+// port stays closed (the machine's /dev/ttyS0 is never taken instead), and the device behind the
+// restored link is opened.
+TEST_F(ServerWindow, ALostPortIsReopenedOnlyThroughItsLink)
+{
+    start();
+    CServerEngineWnd* engine = view->GetEngine();
+    com1.hangUp();
+    std::filesystem::remove(std::filesystem::path(prefix.path()) / "ports" / "COM1");
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->IsRetryingPort() && engine->State().searchTries >= 2; }, 30000));
+    EXPECT_FALSE(engine->GetPortFile()->IsOpen());
+    EXPECT_FALSE(engine->IsStarted());
+
+    Pty back;
+    back.linkAs("COM1");
+    ASSERT_TRUE(pumpUntil([&] { return engine->IsStarted(); }));
+    EXPECT_TRUE(engine->GetPortFile()->Holds(back.slavePath()));
+    EXPECT_EQ(deviceRead(back, 1), kStartByte);
+}
+
+// With [Device] RedrawRequest=0 the start sends nothing and a client's opening 0x17 goes no
+// further; a later 0x17 is the user's and passes. The Serial menu's check item turns it back on
+// and keeps it in server.ini.
+TEST_F(ServerWindow, TheRedrawRequestCanBeTurnedOffInServerIniAndBackOnFromTheMenu)
+{
+    const std::string ini = prefix.path() + "/server.ini";
+    std::ofstream(ini) << "[Device]\nRedrawRequest=0\n";
+    app = std::make_unique<CBKVT100ServApp>();
+    ASSERT_TRUE(app->InitInstance());
+    frame = static_cast<CMainFrame*>(app->mainFrame());
+    view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
+    ASSERT_TRUE(view->GetEngine()->IsStarted());
+    QAction* item = nullptr;
+    for (QMenu* menu : frame->findChildren<QMenu*>())
+        if (frame->menuBar()->actions().contains(menu->menuAction())
+            && menu->title() == QStringLiteral("&Serial"))
+            for (QAction* action : menu->actions())
+                if (tidewire::commandId(action) == ID_REDRAW_REQUEST)
+                    item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Send &Redraw Request on Connect"));
+    ASSERT_TRUE(item->isCheckable());
+    frame->updateCommandActions({item});
+    EXPECT_FALSE(item->isChecked());
+
+    Client client(false);
+    ASSERT_TRUE(client.connected());
+    client.sendAll("\x17"
+                   "echo");
+    EXPECT_EQ("echo", deviceRead(4));  // nothing came before it: no start byte, no 0x17
+    client.sendAll("\x17");
+    EXPECT_EQ("\x17", deviceRead(1));
+
+    item->trigger();
+    frame->updateCommandActions({item});
+    EXPECT_TRUE(item->isChecked());
+    std::ifstream saved(ini);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("RedrawRequest=1"), std::string::npos) << text;
+    view->GetEngine()->Stop();
+    ASSERT_TRUE(view->GetEngine()->Start());
+    EXPECT_EQ(kStartByte, deviceRead(1));
+    Client next(false);
+    ASSERT_TRUE(next.connected());
+    next.sendAll("\x17");
+    EXPECT_EQ("\x17", deviceRead(1));
+}
+
+// No text of the server's own dialogs is cut off: each label's and button's text fits its control.
+TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
+{
+    start();
+    CAboutDlg about(frame);
+    CSerialCommSetupDlg settings(
+        COXSerialCommConfig(), [](const COXSerialCommConfig&) { return true; }, frame);
+    for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&settings),
+                            static_cast<QDialog*>(view->GetConnectionList())}) {
+        dialog->show();
+        ASSERT_TRUE(pumpUntil([&] { return dialog->isVisible(); }));
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            QString text;
+            QRect room = control->contentsRect();
+            if (auto* label = qobject_cast<QLabel*>(control); label && label->pixmap().isNull())
+                text = label->text();
+            else if (auto* button = qobject_cast<QPushButton*>(control))
+                text = button->text(), room.adjust(4, 0, -4, 0);  // the button's own margins
+            text.remove(QLatin1Char('&'));
+            if (text.isEmpty())
+                continue;
+            const QFontMetrics metrics(control->font());
+            EXPECT_LE(metrics.horizontalAdvance(text), room.width())
+                << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+            EXPECT_LE(metrics.height(), room.height())
+                << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+        }
+        dialog->hide();
+    }
 }
 
 // The help viewer is a process of its own; here the test stands in for the user's running
@@ -346,7 +502,7 @@ TEST_F(ServerWindow, MenusToolbarAndPromptsAreThoseOfTheServer)
     // Offscreen no lock is on: the indicator panes are there and blank.
     for (UINT id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL})
         EXPECT_EQ(frame->statusBarPanes()->indicatorText(id), QString());
-    EXPECT_EQ(frame->statusBarPanes()->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(frame->statusBarPanes()->currentMessage(), kListening);
 }
 
 TEST_F(ServerWindow, AcceleratorTable128RoutesEveryKey)

@@ -49,7 +49,7 @@ TEST(SetupDialog, ListsLabelsAndButtons)
                            "Com 9"}),
               entriesOf(dialog.list(IDC_OX_PORT)));
     EXPECT_EQ(QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
-                           "38400", "57600", "115200", "128000", "256000", "230400", "460800",
+                           "38400", "57600", "115200", "128000", "230400", "256000", "460800",
                            "921600"}),
               entriesOf(dialog.list(IDC_OX_BAUDRATE)));
     EXPECT_EQ(QStringList({"4", "5", "6", "7", "8"}), entriesOf(dialog.list(IDC_OX_DATABITS)));

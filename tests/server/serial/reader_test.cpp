@@ -208,6 +208,38 @@ TEST_F(ReaderThread, ErrorBoxIsShownByTheGuiThreadWhileTheReaderWaits)
     tidewire::setMessageBoxPresenter(previous);
 }
 
+// A stopped reader that waits for its error box is not waited for, and the next reader starts on
+// the port opened again while that box is still up; the old one ends when it closes, without
+// reading the port or showing anything more.
+TEST_F(ReaderThread, AStoppedReaderWaitingForItsErrorBoxLetsTheNextOneStart)
+{
+    tidewire::test::Pty back;
+    int boxes = 0;
+    bool stoppedAtOnce = false;
+    bool startedUnderTheBox = false;
+    bool passedUnderTheBox = false;
+    auto previous = tidewire::setMessageBoxPresenter([&](const tidewire::MessageBoxRequest&) {
+        ++boxes;
+        stoppedAtOnce = !reader.stop(60000) && reader.running();
+        back.linkAs("COM1");
+        startedUnderTheBox = port.Open(config) && reader.start(params());
+        back.deviceWrite("new");
+        passedUnderTheBox = serialtest::waitFor([&] { return window.m_received == "new"; });
+        return IDOK;
+    });
+    ASSERT_TRUE(reader.start(params()));
+    pty.hangUp();
+    ASSERT_TRUE(serialtest::waitFor([&] { return boxes == 1; }));
+    tidewire::setMessageBoxPresenter(previous);
+    EXPECT_TRUE(stoppedAtOnce);
+    EXPECT_TRUE(startedUnderTheBox);
+    EXPECT_TRUE(passedUnderTheBox);
+    back.deviceWrite("more");
+    ASSERT_TRUE(serialtest::waitFor([&] { return window.m_received == "newmore"; }));
+    EXPECT_EQ(1, boxes);
+    EXPECT_TRUE(reader.stop());
+}
+
 TEST(ReaderThreadRoutine, MissingBlockOrPortFileEndsAtOnce)
 {
     EXPECT_EQ(-1, SerialReaderThread(nullptr));

@@ -15,6 +15,7 @@ namespace serialtest {
 struct Box {
     QString text;
     UINT type;
+    QString detail;
 };
 
 // Records every box shown while it lives and answers `answer`; restores the previous presenter.
@@ -24,7 +25,7 @@ public:
     {
         m_previous = tidewire::setMessageBoxPresenter([this, answer](const tidewire::MessageBoxRequest& r) {
             std::lock_guard lock(m_mutex);
-            m_boxes.push_back({r.text, r.type});
+            m_boxes.push_back({r.text, r.type, r.detail});
             return answer;
         });
     }
