@@ -11,6 +11,7 @@
 #include "server/servermessages.h"
 #include "server/serversettings.h"
 #include "server/serverstrings.h"
+#include "server/typing/typingdlg.h"
 
 #include <QResizeEvent>
 #include <new>
@@ -30,7 +31,16 @@ CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_LISTENING, [this] { OnListening(); });
+    bindCommand(ID_TYPING, [this] { OnTyping(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
+    for (const bool utf8 : {false, true}) {
+        const UINT id = utf8 ? ID_ENCODING_UTF8 : ID_ENCODING_DEC;
+        bindCommand(id, [this, utf8] { OnEncoding(utf8); });
+        bindUpdateCommand(id, [this, utf8](CCmdUI& ui) {
+            ui.Enable(terminalRunning());
+            ui.SetCheck(terminalRunning() && m_pTerminal->GetUtf8() == utf8);
+        });
+    }
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
     m_eventSinks.addStringRef(IDC_VT220_CONTROL, tidewire::host::kEventOnData,
@@ -69,6 +79,8 @@ int CBKVT100ServView::OnCreate()
     m_pConnectionList->SetClientList(&m_pEngine->GetClientList(), &m_pEngine->GetDroppedClients());
     if (!m_pConnectionList->Create(this))
         return -1;
+    m_pConnectionList->rowMenu()->setHandler(
+        [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
     return 0;
 }
@@ -125,8 +137,12 @@ void CBKVT100ServView::OnPortConfiguration()
 // Serial > Send Redraw Request on Connect: toggled and kept in the instance's server.ini.
 void CBKVT100ServView::OnRedrawRequest()
 {
-    if (!m_pEngine || m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
-        return;
+    if (m_pEngine && !m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
+        warnUnsaved();
+}
+
+void CBKVT100ServView::warnUnsaved()
+{
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
@@ -144,6 +160,27 @@ void CBKVT100ServView::OnListening()
                                    QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
+// TCP-IP > Typing...: the policy for every client the operator has not decided for.
+void CBKVT100ServView::OnTyping()
+{
+    if (!m_pEngine)
+        return;
+    CTypingDlg dialog(m_pEngine->GetTypingPolicy(), this);
+    if (dialog.exec() == QDialog::Accepted && !m_pEngine->SetTypingPolicy(dialog.policy()))
+        warnUnsaved();
+}
+
+void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
+{
+    CClientSocket* client = m_pEngine ? m_pEngine->FindClient(address, port) : nullptr;
+    if (!client)
+        return;  // gone since the list showed it
+    if (action == RowAction::Disconnect)
+        m_pEngine->DisconnectClient(client);
+    else
+        m_pEngine->SetClientTyping(client, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+}
+
 void CBKVT100ServView::OnConnections()
 {
     if (m_pConnectionList)
@@ -154,6 +191,21 @@ void CBKVT100ServView::OnColors()
 {
     if (m_pTerminal && !m_pTerminal->ConfigureColor())
         tidewire::messageBox(QStringLiteral("Unable to configure terminal colors!"), MB_OK);
+}
+
+bool CBKVT100ServView::terminalRunning() const
+{
+    return m_pTerminal && !m_pTerminal->GetConfigurationName().empty();
+}
+
+// The terminal reads the device in the chosen encoding from now on; the configuration keeps it.
+void CBKVT100ServView::OnEncoding(bool utf8)
+{
+    if (!terminalRunning())
+        return;
+    m_pTerminal->SetUtf8(utf8);
+    if (!m_pTerminal->SaveConfig(kTerminalConfig))
+        tidewire::messageBox(QStringLiteral("Unable to save the terminal's character encoding!"), MB_OK);
 }
 
 void CBKVT100ServView::OnHelpContents()

@@ -98,6 +98,8 @@ int CServerEngineWnd::OnCreate()
         return -1;
     LoadPortSettings(*m_portConfig, GetConfigFilePath());
     m_redrawRequest = LoadRedrawRequest();
+    m_typingPolicy = LoadTypingPolicy(m_typingProblems);
+    m_clientLimit = ClientLimit::load();
     QStringList troubles;
     m_listen = LoadListenSettings(troubles);
     reportListenSettingsTrouble(troubles);
@@ -257,6 +259,7 @@ BOOL CServerEngineWnd::Start()
         return FALSE;
     // Whatever the outcome, the state is told: a failed start has closed the port again.
     const AtScopeEnd told([this] { reportState(); });
+    reportTypingProblems();
     if (!openPort()) {
         if (m_unattended)
             searchWhileListening();

@@ -255,7 +255,7 @@ TEST_F(HeadlessServer, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
     ServerProcess other("", record(9600, 0), {"--headless"}, kNoDisplay);
     ASSERT_EQ(kStartByte, com1b.deviceRead(1, 30000)) << other.output();
 
-    Client a, b(true, 20000, 0, 5024);
+    Client a, b(true, 20000, 0, nullptr, 5024);
     ASSERT_TRUE(a.connected());
     ASSERT_TRUE(b.connected());
     a.sendAll("to a");

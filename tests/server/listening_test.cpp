@@ -90,7 +90,7 @@ TEST_F(Listening, TheDialogShowsServerIniRefusesNoPortAndAppliesWithClientsKept)
     EXPECT_NE(serverIni().find("Port=5024"), std::string::npos) << serverIni();
     EXPECT_EQ(app->engine()->GetListenSettings(), (ListenSettings {5024, QString()}));
 
-    Client moved(false, 20000, 0, 5024);
+    Client moved(false, 20000, 0, nullptr, 5024);
     ASSERT_TRUE(moved.connected());
     moved.sendAll("m");
     EXPECT_EQ("m", deviceRead(1));
