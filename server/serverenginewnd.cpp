@@ -151,10 +151,7 @@ void CServerEngineWnd::watchPort()
         return;
     }
     if (m_started && m_portFile->IsHungUp()) {
-        if (m_unattended)
-            closePort();  // the clients may keep coming meanwhile
-        else
-            Stop();
+        stopForSearch();
         m_searchTries = 0;
         setRetrying(true);
         SetTimer(kPortWatchTimer, kPortWatchPeriodMs);  // Stop ended the watch; the search goes on
@@ -312,6 +309,15 @@ BOOL CServerEngineWnd::Stop()
     return TRUE;
 }
 
+// Unattended, the clients may keep coming while the port is closed; otherwise this is Stop.
+void CServerEngineWnd::stopForSearch()
+{
+    if (m_unattended)
+        closePort();
+    else
+        Stop();
+}
+
 void CServerEngineWnd::closePort()
 {
     // Bounded: a reader blocked in the hand-over gets its pass while we wait, then sees the stop.
@@ -348,10 +354,7 @@ void CServerEngineWnd::ReloadPortSettings()
 void CServerEngineWnd::applyPortSettings()
 {
     WaitCursor wait;
-    if (m_unattended)
-        closePort();
-    else
-        Stop();
+    stopForSearch();
     if (m_retrying)
         setRetrying(false);  // the new settings replace the search for the lost device
     Start();

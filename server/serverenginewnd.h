@@ -141,6 +141,7 @@ private:
     bool openPort();
     void applyPortSettings();
     void closePort();
+    void stopForSearch();
     void searchWhileListening();
     // The port's boxes and status-bar messages (serverengine_port.cpp).
     int configureDialog();
