@@ -17,7 +17,8 @@
 
 class CBKVT100ServView : public CView {
 public:
-    CBKVT100ServView();
+    // `unattended`: its engine never asks (CServerEngineWnd::SetUnattended).
+    explicit CBKVT100ServView(bool unattended = false);
     ~CBKVT100ServView() override;
 
     void OnInitialUpdate() override;
@@ -36,8 +37,11 @@ public:
     void OnPortConfiguration();
     void OnRedrawRequest();
     void OnConnections();
+    void OnListening();
     void OnTyping();
     void OnColors();
+    void OnEncoding(bool utf8);
+    bool terminalRunning() const;
     void OnHelpContents();
 
 protected:
@@ -64,6 +68,7 @@ private:
     tidewire::host::CEventSinkMap m_eventSinks;
     Report m_report {this};
     std::unique_ptr<CServerEngineWnd> m_pEngine;
+    bool m_unattended;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;
     std::unique_ptr<CConnectionListDlg> m_pConnectionList;
     std::unique_ptr<CWebViewer> m_pWebViewer;  // none while [Web] keeps the door closed
