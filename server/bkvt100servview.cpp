@@ -6,6 +6,7 @@
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+#include "server/breakkey.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -27,6 +28,10 @@ CBKVT100ServView::CBKVT100ServView()
     bindCommand(ID_REDRAW_REQUEST, [this] { OnRedrawRequest(); });
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
+    bindCommand(ID_SEND_BREAK, [this] { OnSendBreak(); });
+    bindUpdateCommand(ID_SEND_BREAK, [this](CCmdUI& item) {
+        item.Enable(m_pEngine && m_pEngine->GetPortFile() && m_pEngine->GetPortFile()->IsOpen());
+    });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
@@ -53,6 +58,7 @@ int CBKVT100ServView::OnCreate()
                                 this, IDC_VT220_CONTROL, &m_eventSinks))
         return -1;
     m_pTerminal->SetShowHelp(false);
+    (new BreakKey([this] { OnSendBreak(); }, this))->watch(m_pTerminal.get());
 
     m_pEngine.reset(new (std::nothrow) CServerEngineWnd(this, m_pTerminal.get()));
     if (!m_pEngine
@@ -127,6 +133,13 @@ void CBKVT100ServView::OnRedrawRequest()
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
+void CBKVT100ServView::OnSendBreak()
+{
+    CSerialPortFile* port = m_pEngine ? m_pEngine->GetPortFile() : nullptr;
+    if (port)
+        port->SendBreak();
 }
 
 void CBKVT100ServView::OnConnections()

@@ -80,7 +80,19 @@ void modemLine(int fd, int line, bool on)
         ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);  // ENOTTY/EINVAL on a pty: nothing to do
 }
 
+std::atomic<BreakControl> breakControl {&systemBreakControl};
+
 }  // namespace
+
+int systemBreakControl(int fd, bool on)
+{
+    return ::ioctl(fd, on ? TIOCSBRK : TIOCCBRK) == 0 ? 0 : errno;
+}
+
+BreakControl setBreakControl(BreakControl control)
+{
+    return breakControl.exchange(control ? control : &systemBreakControl);
+}
 
 int TtyDevice::open(const std::string& path)
 {
@@ -229,6 +241,11 @@ void TtyDevice::setDtr(bool on) const
 void TtyDevice::setRts(bool on) const
 {
     modemLine(fd(), TIOCM_RTS, on);
+}
+
+int TtyDevice::setBreak(bool on) const
+{
+    return isOpen() ? breakControl.load()(fd(), on) : EBADF;
 }
 
 bool TtyDevice::holds(const std::string& path) const

@@ -42,6 +42,13 @@ struct LineCounters {
     int bufOverrun = 0;
 };
 
+// The call that raises or lowers a line's break on a descriptor (TIOCSBRK / TIOCCBRK): 0, or the
+// errno. A pseudo-terminal shows no break, so a test puts a recorder in front of it.
+using BreakControl = int (*)(int fd, bool on);
+int systemBreakControl(int fd, bool on);
+// Replaces the call for the whole process; returns the one it replaces.
+BreakControl setBreakControl(BreakControl control);
+
 class TtyDevice {
 public:
     TtyDevice() = default;
@@ -83,6 +90,9 @@ public:
     // Raises or lowers DTR or RTS. A device without modem lines (a pseudo-terminal) ignores it.
     void setDtr(bool on) const;
     void setRts(bool on) const;
+    // Starts (true) or ends a break on the line: 0, or the errno. A device without a break
+    // (a pseudo-terminal) takes the request and does nothing.
+    int setBreak(bool on) const;
 
     // True when `path` names the very device this descriptor holds.
     bool holds(const std::string& path) const;

@@ -21,6 +21,7 @@
 #include <string>
 
 class COXSerialCommConfig;
+class QTimer;
 class COXSerialCommException;
 class PortWriteQueue;
 
@@ -105,6 +106,14 @@ public:
     void PurgeTransmit();
     void SetDtr(bool on);
     void SetRts(bool on);
+    // A break of kBreakMs (the line held at space), ended by a timer, so nothing waits for it.
+    // Nothing while a break is on. False when the device refused it or the port is closed.
+    static constexpr int kBreakMs = 250;
+    bool SendBreak();
+    // Starts or ends a break that lasts until it is ended (or the port closes); ending one also
+    // ends a timed break early.
+    bool SetBreak(bool on);
+    bool IsBreakOn() const { return m_breakOn; }
 
     // The event mask is kept here (Linux signals arrivals through poll); false while closed.
     bool GetEventMask(DWORD& mask) const;
@@ -138,6 +147,8 @@ private:
     unsigned m_refused = 0;
     std::unique_ptr<PortWriteQueue> m_writeQueue;  // while open
     WriteFailureHandler m_onWriteFailure;
+    bool m_breakOn = false;
+    std::unique_ptr<QTimer> m_breakEnd;  // ends a timed break
 
     std::mutex m_errorLock;  // guards the four below
     tidewire::LineCounters m_counters;
