@@ -127,6 +127,28 @@ void TtyDevice::close(bool purgeFirst)
     ::close(fd);
 }
 
+bool TtyDevice::readLineSettings(LineSettings& settings) const
+{
+    struct termios2 tio {};
+    if (::ioctl(fd(), TCGETS2, &tio) != 0)
+        return false;
+    settings.baudRate = tio.c_ospeed;
+    switch (tio.c_cflag & CSIZE) {
+    case CS5: settings.dataBits = 5; break;
+    case CS6: settings.dataBits = 6; break;
+    case CS7: settings.dataBits = 7; break;
+    default: settings.dataBits = 8; break;
+    }
+    settings.parity = 0;
+    if (tio.c_cflag & PARENB) {
+        const bool odd = (tio.c_cflag & PARODD) != 0;
+        settings.parity = (tio.c_cflag & CMSPAR) ? (odd ? 3 : 4) : (odd ? 1 : 2);
+    }
+    settings.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 0;
+    settings.flowControl = (tio.c_cflag & CRTSCTS) ? 1 : (tio.c_iflag & (IXON | IXOFF)) ? 2 : 0;
+    return true;
+}
+
 unsigned TtyDevice::applyLineSettings(const LineSettings& settings) const
 {
     struct termios2 tio {};
@@ -241,6 +263,11 @@ void TtyDevice::setDtr(bool on) const
 void TtyDevice::setRts(bool on) const
 {
     modemLine(fd(), TIOCM_RTS, on);
+}
+
+bool TtyDevice::readModemLines(int& lines) const
+{
+    return ::ioctl(fd(), TIOCMGET, &lines) == 0;
 }
 
 int TtyDevice::setBreak(bool on) const

@@ -72,6 +72,10 @@ public:
     // All fields when the driver refused the whole change.
     unsigned applyLineSettings(const LineSettings& settings) const;
 
+    // The settings the line holds now (two stop bits for one and a half as well); false when the
+    // driver could not be asked.
+    bool readLineSettings(LineSettings& settings) const;
+
     // False when the device keeps no counters (a pseudo-terminal).
     bool readCounters(LineCounters& counters) const;
     // True when the device reports a hang-up or error condition (the other side is gone).
@@ -90,6 +94,8 @@ public:
     // Raises or lowers DTR or RTS. A device without modem lines (a pseudo-terminal) ignores it.
     void setDtr(bool on) const;
     void setRts(bool on) const;
+    // The modem lines' TIOCM_ bits; false for a device without them (a pseudo-terminal).
+    bool readModemLines(int& lines) const;
     // Starts (true) or ends a break on the line: 0, or the errno. A device without a break
     // (a pseudo-terminal) takes the request and does nothing.
     int setBreak(bool on) const;

@@ -273,11 +273,13 @@ void CSerialPortFile::PurgeTransmit()
 
 void CSerialPortFile::SetDtr(bool on)
 {
+    m_dtrOn = on;
     m_device.setDtr(on);
 }
 
 void CSerialPortFile::SetRts(bool on)
 {
+    m_rtsOn = on;
     m_device.setRts(on);
 }
 

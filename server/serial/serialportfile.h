@@ -106,6 +106,13 @@ public:
     void PurgeTransmit();
     void SetDtr(bool on);
     void SetRts(bool on);
+    // As last set (a pseudo-terminal has no such lines, but the setting is kept all the same).
+    bool IsDtrOn() const { return m_dtrOn; }
+    bool IsRtsOn() const { return m_rtsOn; }
+    // The line's settings as the driver holds them now; false while closed.
+    bool LineInUse(tidewire::LineSettings& settings) const { return IsOpen() && m_device.readLineSettings(settings); }
+    // The modem lines' TIOCM_ bits; false while closed or for a device without them.
+    bool ModemLines(int& lines) const { return IsOpen() && m_device.readModemLines(lines); }
     // A break of kBreakMs (the line held at space), ended by a timer, so nothing waits for it.
     // Nothing while a break is on. False when the device refused it or the port is closed.
     static constexpr int kBreakMs = 250;
@@ -148,6 +155,8 @@ private:
     std::unique_ptr<PortWriteQueue> m_writeQueue;  // while open
     WriteFailureHandler m_onWriteFailure;
     bool m_breakOn = false;
+    bool m_dtrOn = false;
+    bool m_rtsOn = false;
     std::unique_ptr<QTimer> m_breakEnd;  // ends a timed break
 
     std::mutex m_errorLock;  // guards the four below
