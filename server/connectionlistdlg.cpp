@@ -59,7 +59,7 @@ bool CConnectionListDlg::Create(QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(fromDialogUnits(dialogFont, 7, 7, 275, 95));
-    // The five columns are wider than the list: it scrolls sideways to the last of them.
+    // The six columns are wider than the list: it scrolls sideways to the last of them.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setRootIsDecorated(false);
@@ -71,9 +71,10 @@ bool CConnectionListDlg::Create(QWidget* parent)
 bool CConnectionListDlg::OnInitDialog()
 {
     const int half = m_list->frameGeometry().width() / 2;
-    m_list->setColumnCount(5);
+    m_list->setColumnCount(6);
     m_list->setHeaderLabels({QStringLiteral("IP Address"), QStringLiteral("Connection Time"),
-                             QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued")});
+                             QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued"),
+                             QStringLiteral("Kind")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft);
     m_list->setColumnWidth(kAddress, half);
@@ -167,6 +168,7 @@ void CConnectionListDlg::putDropped(int row, int oldCount, const DroppedClient& 
     item->setText(kPort, QString::number(client.port));
     item->setText(kSent, QString::number(client.sent));
     item->setText(kQueued, QString::number(client.queued));
+    item->setText(kKind, client.kind);
     setGreyed(item, true, palette());
 }
 
@@ -184,7 +186,7 @@ void CConnectionListDlg::RefreshList()
             QTreeWidgetItem* first = m_list->topLevelItem(0);
             if (first->text(kAddress) != kNoClients)
                 first->setText(kAddress, kNoClients);
-            for (int column = kConnectionTime; column <= kQueued; ++column)
+            for (int column = kConnectionTime; column <= kKind; ++column)
                 if (!first->text(column).isEmpty())
                     first->setText(column, QString());
         }
@@ -207,6 +209,7 @@ void CConnectionListDlg::RefreshList()
                 item->setText(kSent, QString::number(client->m_bytesSent));
                 const CRingBuffer* queue = client->GetSendBuffer();
                 item->setText(kQueued, QString::number(queue ? queue->count() : 0));
+                item->setText(kKind, client->Kind());
                 setGreyed(item, false, palette());
             }
             ++j;

@@ -21,7 +21,7 @@ public:
     static constexpr UINT kTemplateId = 130;
     static constexpr int kListId = 1000;
     static constexpr int kRefreshMs = 1000;
-    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued };
+    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued, kKind };
 
     explicit CConnectionListDlg(QWidget* parent = nullptr);
 

@@ -15,13 +15,20 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
         return -1;
     if (!m_listeningSocket->Accept(*client) || !client->AllocateBuffers())
         return -1;  // the client object goes, closing any connection it got
+    return AdoptClient(std::move(client)) ? 0 : -1;
+}
+
+bool CServerEngineWnd::AdoptClient(std::unique_ptr<CClientSocket> client)
+{
+    if (!m_started)
+        return false;
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
     client->m_connectionTime = m_clock();
     m_clients.push_back(std::move(client));
     reportState();
-    return 0;
+    return true;
 }
 
 LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
@@ -91,7 +98,7 @@ void CServerEngineWnd::rememberDropped(const CClientSocket& client)
         m_dropped.pop_front();
     const CRingBuffer* queue = client.GetSendBuffer();
     m_dropped.push_back({client.m_peerAddress, client.m_peerPort, client.m_bytesSent,
-                         queue ? queue->count() : 0, now, client.m_closeReason});
+                         queue ? queue->count() : 0, now, client.m_closeReason, client.Kind()});
 }
 
 bool CServerEngineWnd::isDropped(const CClientSocket* client) const

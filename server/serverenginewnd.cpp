@@ -10,6 +10,7 @@
 #include "server/serial/settingsfilereport.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
+#include "server/telnet/telnetdoor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,6 +84,7 @@ CServerEngineWnd::~CServerEngineWnd()
     m_portConfig.reset();
     m_portFile.reset();
     m_listeningSocket.reset();
+    m_telnetDoor.reset();
     while (!m_clients.empty())
         m_clients.pop_front();
     m_readBuffer.reset();
@@ -260,6 +262,10 @@ BOOL CServerEngineWnd::Start()
         m_portFile->Close();
         return FALSE;
     }
+    QString doorFailure;
+    m_telnetDoor = TelnetDoor::Open(this, doorFailure);
+    if (!doorFailure.isEmpty())
+        m_report->showTrouble(doorFailure, doorFailure, MB_OK | MB_ICONWARNING);
     if (m_view)
         SendMessage(m_view, serverMessages().serverStarted, 0, 0);
     auto* params = new (std::nothrow)
@@ -267,6 +273,7 @@ BOOL CServerEngineWnd::Start()
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
         m_portFile->Close();
         m_listeningSocket.reset();
+        m_telnetDoor.reset();
         return FALSE;
     }
     m_started = true;
@@ -284,6 +291,7 @@ BOOL CServerEngineWnd::Stop()
         m_portFile->Close();
     }
     m_listeningSocket.reset();
+    m_telnetDoor.reset();
     m_started = false;
     KillTimer(kPortWatchTimer);
     reportState();

@@ -162,6 +162,12 @@ bool CSerialPortFile::openDevice(const COXSerialCommConfig& config, const std::s
     return true;
 }
 
+unsigned CSerialPortFile::ApplyLineSettings(const COXSerialCommConfig& config)
+{
+    m_refused = IsOpen() ? m_device.applyLineSettings(config.lineSettings()) : tidewire::allLineFields;
+    return m_refused;
+}
+
 void CSerialPortFile::Close()
 {
     if (m_breakOn)

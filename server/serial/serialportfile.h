@@ -83,6 +83,9 @@ public:
     // The line settings (LineField bits) the device did not take at the last Open; for them
     // the line keeps its previous values.
     unsigned RefusedSettings() const { return m_refused; }
+    // Gives the open line the configuration's line settings, as Open does; the fields it did not
+    // take, as RefusedSettings.
+    unsigned ApplyLineSettings(const COXSerialCommConfig& config);
     // Purges both directions and closes.
     void Close();
     bool IsOpen() const { return m_device.isOpen(); }

@@ -67,12 +67,12 @@ public:
     std::string configPath() const { return folder() + "/BKCCfg.dat"; }
 };
 
-// A loopback client of port 5023.
+// A loopback client of port 5023 (or of `port`).
 class Client {
 public:
     // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
     // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
-    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0);
+    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, unsigned port = 5023);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
