@@ -1,6 +1,7 @@
 // The telnet client's two streams and its view of the shared line.
 #include "server/telnet/telnetclientsocket.h"
 
+#include "platform/serial/settingsrecord.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serverenginewnd.h"
 #include "server/servermessages.h"
@@ -136,7 +137,7 @@ void CTelnetClientSocket::changeLine(const tidewire::LineSettings& wanted)
     if (!m_remoteLineControl || !port())
         return;
     COXSerialCommConfig config = *m_engine->GetPortConfig();
-    if (WidenBaudRate(static_cast<WORD>(wanted.baudRate)) == wanted.baudRate)
+    if (tidewire::recordHoldsBaudRate(wanted.baudRate))
         config.m_nBaudRate = wanted.baudRate;
     config.m_nDataBits = wanted.dataBits;
     config.m_nParity = wanted.parity;
