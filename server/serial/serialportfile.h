@@ -21,9 +21,9 @@
 #include <string>
 
 class COXSerialCommConfig;
-class QTimer;
 class COXSerialCommException;
 class PortWriteQueue;
+class QTimer;
 
 // The error flags of a port's error state (the platform's values).
 enum : DWORD {

@@ -16,6 +16,12 @@ CTelnetClientSocket::CTelnetClientSocket(CServerEngineWnd* owner, bool remoteLin
 {
 }
 
+CTelnetClientSocket::~CTelnetClientSocket()
+{
+    if (m_heldBreak && port() && port()->IsBreakOn())
+        port()->SetBreak(false);
+}
+
 void CTelnetClientSocket::Open()
 {
     m_pending += m_codec.opening();
@@ -171,8 +177,8 @@ bool CTelnetClientSocket::rts() const
 
 void CTelnetClientSocket::setBreak(bool on)
 {
-    if (mayType() && port())
-        port()->SetBreak(on);
+    if (mayType() && port() && port()->SetBreak(on))
+        m_heldBreak = on;
 }
 
 bool CTelnetClientSocket::breakOn() const

@@ -16,6 +16,8 @@ class CSerialPortFile;
 class CTelnetClientSocket : public CClientSocket, private telnet::ComPortLine {
 public:
     CTelnetClientSocket(CServerEngineWnd* owner, bool remoteLineControl);
+    // A break the client left on ends with it.
+    ~CTelnetClientSocket() override;
 
     // Sends the server's telnet offers; once, after the engine has taken the client.
     void Open();
@@ -59,5 +61,6 @@ private:
     std::string m_wire;
     bool m_suspended = false;
     bool m_broken = false;
+    bool m_heldBreak = false;  // this client turned the break on
     QObject m_calls;  // the context of calls queued to this client: they end with it
 };
