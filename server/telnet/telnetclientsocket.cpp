@@ -28,6 +28,16 @@ void CTelnetClientSocket::Open()
     sendPending();
 }
 
+void CTelnetClientSocket::NotifyModemChanges()
+{
+    if (!m_codec.comPortAgreed() || m_broken)
+        return;
+    const std::size_t before = m_pending.size();
+    m_comPort.notifyModemState(m_pending);
+    if (m_pending.size() != before)
+        sendPending();
+}
+
 bool CTelnetClientSocket::sendPending()
 {
     while (!m_pending.empty()) {

@@ -22,6 +22,9 @@ public:
     // Sends the server's telnet offers; once, after the engine has taken the client.
     void Open();
     QString Kind() const override { return QStringLiteral("telnet"); }
+    // Sends NOTIFY-MODEMSTATE when the modem lines changed under the client's mask (once the
+    // client has taken up the COM-PORT option).
+    void NotifyModemChanges();
 
     // Takes device bytes, counted as such; 0 while the client has asked to suspend output or
     // telnet bytes of an earlier send still wait (the engine queues the bytes then).

@@ -27,6 +27,26 @@ std::unique_ptr<TelnetDoor> TelnetDoor::Open(CServerEngineWnd* engine, QString& 
     return door;
 }
 
+TelnetDoor::TelnetDoor(CServerEngineWnd* engine, const TelnetSettings& settings)
+    : m_engine(engine), m_settings(settings)
+{
+    QObject::connect(&m_modemWatch, &QTimer::timeout, [this] { watchModemLines(); });
+}
+
+// A device without modem lines (a pseudo-terminal) never changes them; the watch runs only while
+// some client of the door is connected.
+void TelnetDoor::watchModemLines()
+{
+    bool any = false;
+    for (const auto& client : m_engine->GetClientList())
+        if (auto* telnetClient = dynamic_cast<CTelnetClientSocket*>(client.get())) {
+            telnetClient->NotifyModemChanges();
+            any = true;
+        }
+    if (!any)
+        m_modemWatch.stop();
+}
+
 void TelnetDoor::OnAccept(int nErrorCode)
 {
     for (int i = 0; i < kMaxAcceptsPerNotification; ++i) {
@@ -40,6 +60,8 @@ void TelnetDoor::OnAccept(int nErrorCode)
         if (!m_engine->AdoptClient(std::move(client)))
             break;
         opened->Open();
+        if (!m_modemWatch.isActive())
+            m_modemWatch.start(kModemWatchMs);
     }
     CAsyncSocket::OnAccept(nErrorCode);
 }

@@ -7,6 +7,7 @@
 #include "server/telnet/telnetsettings.h"
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class CServerEngineWnd;
@@ -17,11 +18,17 @@ public:
     // `failure` says where and why).
     static std::unique_ptr<TelnetDoor> Open(CServerEngineWnd* engine, QString& failure);
 
-    TelnetDoor(CServerEngineWnd* engine, const TelnetSettings& settings) : m_engine(engine), m_settings(settings) {}
+    static constexpr int kModemWatchMs = 1000;  // how often the modem lines are looked at
+
+    TelnetDoor(CServerEngineWnd* engine, const TelnetSettings& settings);
     UINT Port() const { return m_settings.port; }
     void OnAccept(int nErrorCode) override;
 
 private:
+    // Tells each COM-PORT client of the modem lines that changed under its mask.
+    void watchModemLines();
+
     CServerEngineWnd* m_engine;  // not owned
     TelnetSettings m_settings;
+    QTimer m_modemWatch;
 };
