@@ -94,7 +94,7 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
            {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"},
            {ID_SEND_BREAK, "Send &Break"}});
-    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}});
+    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}});
     if (documentMenu)
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});
     popup(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}});

@@ -154,12 +154,12 @@ TEST_F(ConnectionList, RowsStayAsTheyWereWhileHiddenAndTheFirstRowIsReusedForThe
     EXPECT_EQ(first->text(1), QStringLiteral("0 Days, 00:00:05"));
 }
 
-TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueuedKind)
+TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueuedTypesTypedKind)
 {
     QTreeWidget* list = dialog.listControl();
-    ASSERT_EQ(list->columnCount(), 6);
-    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Kind"};
-    for (int column = 0; column < 6; ++column)
+    ASSERT_EQ(list->columnCount(), 8);
+    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed", "Kind"};
+    for (int column = 0; column < 8; ++column)
         EXPECT_EQ(list->headerItem()->text(column), headings[column]);
     EXPECT_EQ(list->columnWidth(0), list->frameGeometry().width() / 2);
     EXPECT_EQ(list->columnWidth(1), list->frameGeometry().width() / 2);
@@ -263,7 +263,7 @@ TEST_F(ConnectionList, TheKindColumnTellsTheDoorAndABrokenTelnetClientsReason)
     ASSERT_TRUE(engine->Start());
     ASSERT_NE(engine->GetTelnetDoor(), nullptr);
     connect();
-    auto telnet = std::make_unique<Client>(false, 20000, 0, 2217);
+    auto telnet = std::make_unique<Client>(false, 20000, 0, nullptr, 2217);
     ASSERT_TRUE(telnet->connected());
     ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 2; }));
     dialog.RefreshList();

@@ -72,7 +72,10 @@ class Client {
 public:
     // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
     // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
-    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, unsigned port = 5023);
+    // `source`, when given, is the loopback address it connects from ("127.0.0.3"); `port` the
+    // server's port it connects to.
+    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, const char* source = nullptr,
+                    unsigned port = 5023);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

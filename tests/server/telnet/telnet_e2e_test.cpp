@@ -225,8 +225,8 @@ TEST_F(TelnetDoor, AnEndlessSubnegotiationDropsThatClientAlone)
 {
     startWithDoor(false);
     auto raw = rawClient();
-    Client good(true, 20000, 0, kDoor);
-    Client bad(true, 20000, 0, kDoor);
+    Client good(true, 20000, 0, nullptr, kDoor);
+    Client bad(true, 20000, 0, nullptr, kDoor);
     ASSERT_TRUE(good.connected());
     ASSERT_TRUE(bad.connected());
     good.sendAll("g");

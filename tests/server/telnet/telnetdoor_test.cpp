@@ -63,7 +63,7 @@ TEST_F(TelnetDoorInProcess, AClientsBreakReachesThePortAndEndsWhenTheClientLeave
 {
     serialtest::BreakRecorder recorder;
     startEngine("[Telnet]\nPort=2217\n");
-    auto client = std::make_unique<Client>(false, 20000, 0, 2217);
+    auto client = std::make_unique<Client>(false, 20000, 0, nullptr, 2217);
     ASSERT_TRUE(client->connected());
     ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 1; }));
     client->sendAll(std::string("\xff\xfa\x2c\x05\x05\xff\xf0", 7));  // SET-CONTROL: break on
@@ -77,7 +77,7 @@ TEST_F(TelnetDoorInProcess, AClientsBreakReachesThePortAndEndsWhenTheClientLeave
     EXPECT_EQ(states, (std::vector<bool> {true, false}));
 
     // telnet's own "send brk" is the timed break.
-    Client telnet(false, 20000, 0, 2217);
+    Client telnet(false, 20000, 0, nullptr, 2217);
     ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 1; }));
     telnet.sendAll(std::string("\xff\xf3", 2));
     ASSERT_TRUE(pumpUntil([&] { return serialtest::BreakRecorder::calls().size() == 4; }));
