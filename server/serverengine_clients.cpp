@@ -13,14 +13,14 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
     std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
     if (!client)
         return -1;
-    if (!m_listeningSocket->Accept(*client) || refuseOverLimit() || !client->AllocateBuffers())
+    if (!m_listeningSocket->Accept(*client) || !client->AllocateBuffers())
         return -1;  // the client object goes, closing any connection it got
     return AdoptClient(std::move(client)) ? 0 : -1;
 }
 
 bool CServerEngineWnd::AdoptClient(std::unique_ptr<CClientSocket> client)
 {
-    if (!m_started)
+    if (!m_started || refuseOverLimit())
         return false;
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);

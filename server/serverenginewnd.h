@@ -103,8 +103,8 @@ public:
     LRESULT OnClientData(WPARAM, LPARAM lParam);
     LRESULT OnClientClose(WPARAM, LPARAM lParam);
 
-    // Takes an accepted client with its buffers into the client list (false while stopped: the
-    // client is then destroyed).
+    // Takes an accepted client with its buffers into the client list (false while stopped or
+    // over MaxClients: the client is then destroyed, closing its connection).
     bool AdoptClient(std::unique_ptr<CClientSocket> client);
     // A client's change of the line's settings, made as Port Configuration makes it: the open
     // port takes it, the configuration (which the dialog shows) and BKCCfg.dat hold it. False

@@ -125,11 +125,11 @@ void CTelnetClientSocket::dropBroken()
     }, Qt::QueuedConnection);
 }
 
-// Where the typing policy decides whether this client may act on the device (its bytes go through
-// the engine's own path; a break goes from here).
+// A break is typing: only a client that may type sends one (its bytes go through the engine's
+// own typing path).
 bool CTelnetClientSocket::mayType() const
 {
-    return true;
+    return m_typing.mayType();
 }
 
 CSerialPortFile* CTelnetClientSocket::port() const

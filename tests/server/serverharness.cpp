@@ -201,7 +201,7 @@ ServerProcess::ServerProcess(const std::string& dialogs, const std::string& conf
 }
 
 namespace {
-bool bindTo(int fd, const char* source, unsigned port)
+bool bindTo(int fd, const char* source)
 {
     sockaddr_in local {};
     local.sin_family = AF_INET;

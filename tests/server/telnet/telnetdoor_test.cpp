@@ -84,5 +84,19 @@ TEST_F(TelnetDoorInProcess, AClientsBreakReachesThePortAndEndsWhenTheClientLeave
     EXPECT_FALSE(engine->GetPortFile()->IsBreakOn());
 }
 
+// A break is typing: a client of the door that may not type (here: nobody may) sends none, and
+// its bytes, as any watcher's, stop short of the device but for its 0x17.
+TEST_F(TelnetDoorInProcess, AClientThatMayNotTypeSendsNoBreak)
+{
+    serialtest::BreakRecorder recorder;
+    startEngine("[Telnet]\nPort=2217\n[Typing]\nPolicy=none\n");
+    Client telnet(false, 20000, 0, nullptr, 2217);
+    ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 1; }));
+    telnet.sendAll(std::string("\xff\xf3" "ab\x17\xff\xfa\x2c\x05\x05\xff\xf0", 12));
+    EXPECT_EQ(deviceRead(1), "\x17");
+    EXPECT_TRUE(serialtest::BreakRecorder::calls().empty());
+    EXPECT_FALSE(engine->GetPortFile()->IsBreakOn());
+}
+
 }  // namespace
 }  // namespace tidewire::test
