@@ -6,6 +6,7 @@
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+#include "server/breakkey.h"
 #include "server/listeningdlg.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
@@ -29,6 +30,10 @@ CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
     bindCommand(ID_REDRAW_REQUEST, [this] { OnRedrawRequest(); });
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
+    bindCommand(ID_SEND_BREAK, [this] { OnSendBreak(); });
+    bindUpdateCommand(ID_SEND_BREAK, [this](CCmdUI& item) {
+        item.Enable(m_pEngine && m_pEngine->GetPortFile() && m_pEngine->GetPortFile()->IsOpen());
+    });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
@@ -66,6 +71,7 @@ int CBKVT100ServView::OnCreate()
                                 this, IDC_VT220_CONTROL, &m_eventSinks))
         return -1;
     m_pTerminal->SetShowHelp(false);
+    (new BreakKey([this] { OnSendBreak(); }, this))->watch(m_pTerminal.get());
 
     m_pEngine.reset(new (std::nothrow) CServerEngineWnd(this, m_pTerminal.get()));
     if (!m_pEngine
@@ -160,6 +166,13 @@ void CBKVT100ServView::OnListening()
         return;
     tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
                                    QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
+void CBKVT100ServView::OnSendBreak()
+{
+    CSerialPortFile* port = m_pEngine ? m_pEngine->GetPortFile() : nullptr;
+    if (port)
+        port->SendBreak();
 }
 
 // TCP-IP > Typing...: the policy for every client the operator has not decided for.

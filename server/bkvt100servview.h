@@ -2,7 +2,7 @@
 // hosts the VT220 terminal control (child 61446) over its whole area, creates the hidden engine
 // window (child 61447) and the hidden connection list, starts the engine after its first update,
 // loads the terminal at every start, writes what the operator types to the serial port, and
-// handles the port, connection list, colour and help commands.
+// handles the port, break, connection list, colour and help commands.
 #pragma once
 
 #include "components/host/eventsink.h"
@@ -36,6 +36,7 @@ public:
 
     void OnPortConfiguration();
     void OnRedrawRequest();
+    void OnSendBreak();  // Serial > Send Break, Ctrl+Break: a break through the port
     void OnConnections();
     void OnListening();
     void OnTyping();

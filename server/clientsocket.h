@@ -18,7 +18,7 @@ class CServerEngineWnd;
 using WallClock = std::function<std::time_t()>;
 
 // Why a client left, as the connection list shows it.
-enum class CloseReason { Closed, Reset, StoppedReading, FloodedPort, Disconnected };
+enum class CloseReason { Closed, Reset, StoppedReading, FloodedPort, Disconnected, BrokeTelnet };
 QString closeReasonText(CloseReason reason);
 
 class CClientSocket : public CAsyncSocket {
@@ -31,6 +31,8 @@ public:
     CRingBuffer* GetReceiveBuffer() const { return m_pReceiveBuffer.get(); }
     CRingBuffer* GetSendBuffer() const { return m_pSendBuffer.get(); }
 
+    // The door it came through, for the connection list: "raw" (port 5023) or "telnet".
+    virtual QString Kind() const { return QStringLiteral("raw"); }
     // Counts what the connection took, for the connection list.
     int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
     void OnReceive(int nErrorCode) override;

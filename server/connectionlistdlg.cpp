@@ -83,7 +83,7 @@ bool CConnectionListDlg::OnInitDialog()
     m_list->setColumnCount(kColumns);
     m_list->setHeaderLabels({QStringLiteral("IP Address"), QStringLiteral("Connection Time"),
                              QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued"),
-                             QStringLiteral("Types"), QStringLiteral("Typed")});
+                             QStringLiteral("Types"), QStringLiteral("Typed"), QStringLiteral("Kind")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft);
     m_list->setColumnWidth(kAddress, half);
@@ -179,6 +179,7 @@ void CConnectionListDlg::putDropped(int row, int oldCount, const DroppedClient& 
     item->setText(kSent, QString::number(client.sent));
     item->setText(kQueued, QString::number(client.queued));
     putTyping(item, client.typing);
+    item->setText(kKind, client.kind);
     setGreyed(item, true, palette());
 }
 
@@ -220,6 +221,7 @@ void CConnectionListDlg::RefreshList()
                 const CRingBuffer* queue = client->GetSendBuffer();
                 item->setText(kQueued, QString::number(queue ? queue->count() : 0));
                 putTyping(item, client->m_typing);
+                item->setText(kKind, client->Kind());
                 setGreyed(item, false, palette());
             }
             ++j;

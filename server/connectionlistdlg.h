@@ -23,7 +23,7 @@ public:
     static constexpr UINT kTemplateId = 130;
     static constexpr int kListId = 1000;
     static constexpr int kRefreshMs = 1000;
-    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued, kTypes, kTyped, kColumns };
+    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued, kTypes, kTyped, kKind, kColumns };
 
     explicit CConnectionListDlg(QWidget* parent = nullptr);
 

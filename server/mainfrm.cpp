@@ -93,7 +93,8 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(QStringLiteral("&File"), {{ID_APP_EXIT, "E&xit"}});
     popup(QStringLiteral("&Serial"),
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
-           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
+           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"},
+           {ID_SEND_BREAK, "Send &Break"}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
           {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}, {ID_LISTENING, "&Listening..."}});
     if (documentMenu) {
@@ -131,7 +132,7 @@ void CMainFrame::showDocumentMenu(bool documentOpen)
 
 // Accelerator table 128: the framework's file and editing keys. They route like menu choices;
 // the edit and pane commands have no handler here and do nothing. While the terminal has the
-// focus it keeps the keys it sends to the device.
+// focus it keeps the keys it sends to the device (its Ctrl+Break is caught by the view).
 void CMainFrame::addAccelerators()
 {
     const struct {
@@ -148,6 +149,7 @@ void CMainFrame::addAccelerators()
         {ID_EDIT_PASTE, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
         {ID_NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
         {ID_PREV_PANE, {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
+        {ID_SEND_BREAK, {QKeySequence(Qt::CTRL | Qt::Key_Pause)}},
     };
     for (const auto& entry : table) {
         QAction* accelerator = command(entry.id, QString(), this);

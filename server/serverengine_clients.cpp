@@ -8,14 +8,21 @@
 
 LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
 {
-    // Unattended, clients are taken while the port is looked for too.
-    if ((!m_started && !m_unattended) || !m_listeningSocket)
+    if (!m_listeningSocket)
         return -1;
     std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
     if (!client)
         return -1;
-    if (!m_listeningSocket->Accept(*client) || refuseOverLimit() || !client->AllocateBuffers())
+    if (!m_listeningSocket->Accept(*client) || !client->AllocateBuffers())
         return -1;  // the client object goes, closing any connection it got
+    return AdoptClient(std::move(client)) ? 0 : -1;
+}
+
+bool CServerEngineWnd::AdoptClient(std::unique_ptr<CClientSocket> client)
+{
+    // Unattended, clients are taken while the port is looked for too.
+    if ((!m_started && !m_unattended) || refuseOverLimit())
+        return false;
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
@@ -23,7 +30,7 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
     client->m_connectionTime = m_clock();
     m_clients.push_back(std::move(client));
     reportState();
-    return 0;
+    return true;
 }
 
 LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
@@ -94,7 +101,7 @@ void CServerEngineWnd::rememberDropped(const CClientSocket& client)
         m_dropped.pop_front();
     const CRingBuffer* queue = client.GetSendBuffer();
     m_dropped.push_back({client.m_peerAddress, client.m_peerPort, client.m_bytesSent,
-                         queue ? queue->count() : 0, now, client.m_closeReason, client.m_typing});
+                         queue ? queue->count() : 0, now, client.m_closeReason, client.m_typing, client.Kind()});
 }
 
 bool CServerEngineWnd::isDropped(const CClientSocket* client) const

@@ -1,5 +1,5 @@
 // The engine window's words about its port and its listener: the settings dialog with its trial
-// open, an open that failed (with where and why), a listener that could not be had (with the port
+// open, a client's change of the line, an open that failed (with where and why), a listener that could not be had (with the port
 // and why), settings the device refused, and writes it dropped. They go to the engine's report.
 #include "server/serverenginewnd.h"
 
@@ -18,6 +18,21 @@ int CServerEngineWnd::configureDialog()
     return ConfigureDialog(*m_portConfig, QString(), [held](const COXSerialCommConfig& chosen) {
         return held->IsPortAvailable(chosen);
     });
+}
+
+bool CServerEngineWnd::ApplyLineSettings(const COXSerialCommConfig& config)
+{
+    if (!m_portConfig || !m_portFile || !m_portFile->IsOpen())
+        return false;
+    *m_portConfig = config;
+    m_portFile->ApplyLineSettings(config);
+    const SettingsFileResult saved = m_portConfig->Save(GetConfigFilePath());
+    // Told after the client's request has been answered: a box runs an event loop of its own.
+    if (saved.outcome == SettingsFileResult::failed)
+        QMetaObject::invokeMethod(this, [this, failure = saved.failure] { reportPortTrouble(failure); },
+                                  Qt::QueuedConnection);
+    reportState();
+    return true;
 }
 
 void CServerEngineWnd::showOpenFailure(const COXSerialCommException& failure) const

@@ -10,6 +10,7 @@
 #include "server/serial/settingsfilereport.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
+#include "server/telnet/telnetdoor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,6 +84,7 @@ CServerEngineWnd::~CServerEngineWnd()
     m_portConfig.reset();
     m_portFile.reset();
     m_listeningSocket.reset();
+    m_telnetDoor.reset();
     while (!m_clients.empty())
         m_clients.pop_front();
     m_readBuffer.reset();
@@ -247,6 +249,12 @@ bool CServerEngineWnd::listen()
         m_listeningSocket.reset();
         return false;
     }
+    // The telnet door opens and closes with the raw listener; a door that cannot open is told
+    // and the raw port serves on.
+    QString doorFailure;
+    m_telnetDoor = TelnetDoor::Open(this, doorFailure);
+    if (!doorFailure.isEmpty())
+        m_report->showTrouble(doorFailure, doorFailure, MB_OK | MB_ICONWARNING);
     return true;
 }
 
@@ -282,6 +290,7 @@ BOOL CServerEngineWnd::Start()
     if (!params || !m_reader.start(params)) {  // start takes the block over, even when it fails
         m_portFile->Close();
         m_listeningSocket.reset();
+        m_telnetDoor.reset();
         return FALSE;
     }
     m_started = true;
@@ -305,6 +314,7 @@ BOOL CServerEngineWnd::Stop()
 {
     closePort();
     m_listeningSocket.reset();
+    m_telnetDoor.reset();
     reportState();
     return TRUE;
 }

@@ -38,7 +38,10 @@ struct DroppedClient {
     std::time_t dropped = 0;
     CloseReason reason = CloseReason::Closed;
     ClientTyping typing;
+    QString kind;
 };
+
+class TelnetDoor;
 
 class CServerEngineWnd : public CWnd {
 public:
@@ -112,6 +115,16 @@ public:
     LRESULT OnClientData(WPARAM, LPARAM lParam);
     LRESULT OnClientClose(WPARAM, LPARAM lParam);
 
+    // Takes an accepted client with its buffers into the client list (false while stopped or
+    // over MaxClients: the client is then destroyed, closing its connection).
+    bool AdoptClient(std::unique_ptr<CClientSocket> client);
+    // A client's change of the line's settings, made as Port Configuration makes it: the open
+    // port takes it, the configuration (which the dialog shows) and BKCCfg.dat hold it. False
+    // while the port is closed.
+    bool ApplyLineSettings(const COXSerialCommConfig& config);
+    // The telnet door while it is open (server.ini's [Telnet] Port), else null.
+    const TelnetDoor* GetTelnetDoor() const { return m_telnetDoor.get(); }
+
     // Virtual so that a test can act between a pass's reads.
     virtual void DeliverChunk(const BYTE* chunk, DWORD length);
     void FlushClients();
@@ -172,6 +185,7 @@ private:
     CWnd* m_view;                     // not owned
     SerialReader m_reader;  // the stop event and the reader thread
     std::unique_ptr<CListeningSocket> m_listeningSocket;
+    std::unique_ptr<TelnetDoor> m_telnetDoor;
     std::list<std::unique_ptr<CClientSocket>> m_clients;
     std::unique_ptr<CSerialPortFile> m_portFile;
     std::unique_ptr<COXSerialCommConfig> m_portConfig;

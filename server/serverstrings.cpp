@@ -17,6 +17,7 @@ void addServerStrings()
         {ID_COLORS, "Change terminal colors\nTerminal Colors"},
         {ID_REDRAW_REQUEST,
          "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},
+        {ID_SEND_BREAK, "Send a break of a quarter second to the device\nSend Break"},
         {ID_TYPING, "Choose which clients may type into the device\nTyping"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},

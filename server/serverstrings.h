@@ -14,6 +14,7 @@ constexpr UINT ID_CONNECTIONS = 32772;
 constexpr UINT ID_COLORS = 32774;
 constexpr UINT ID_REDRAW_REQUEST = 32776;  // Serial > Send Redraw Request on Connect
 constexpr UINT ID_LISTENING = 32781;       // TCP-IP > Listening...
+constexpr UINT ID_SEND_BREAK = 32777;     // Serial > Send Break
 constexpr UINT ID_HELP_CONTENTS = 32775;
 constexpr UINT ID_TYPING = 32785;          // TCP-IP > Typing...
 constexpr UINT ID_ENCODING_DEC = 32800;   // Options > Character Encoding > "DEC 8-bit"

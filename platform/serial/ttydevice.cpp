@@ -80,7 +80,19 @@ void modemLine(int fd, int line, bool on)
         ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);  // ENOTTY/EINVAL on a pty: nothing to do
 }
 
+std::atomic<BreakControl> breakControl {&systemBreakControl};
+
 }  // namespace
+
+int systemBreakControl(int fd, bool on)
+{
+    return ::ioctl(fd, on ? TIOCSBRK : TIOCCBRK) == 0 ? 0 : errno;
+}
+
+BreakControl setBreakControl(BreakControl control)
+{
+    return breakControl.exchange(control ? control : &systemBreakControl);
+}
 
 int TtyDevice::open(const std::string& path)
 {
@@ -113,6 +125,28 @@ void TtyDevice::close(bool purgeFirst)
         ::ioctl(fd, TCFLSH, TCIOFLUSH);
     ::ioctl(fd, TIOCNXCL);  // the tty may stay open elsewhere; let the next owner in
     ::close(fd);
+}
+
+bool TtyDevice::readLineSettings(LineSettings& settings) const
+{
+    struct termios2 tio {};
+    if (::ioctl(fd(), TCGETS2, &tio) != 0)
+        return false;
+    settings.baudRate = tio.c_ospeed;
+    switch (tio.c_cflag & CSIZE) {
+    case CS5: settings.dataBits = 5; break;
+    case CS6: settings.dataBits = 6; break;
+    case CS7: settings.dataBits = 7; break;
+    default: settings.dataBits = 8; break;
+    }
+    settings.parity = 0;
+    if (tio.c_cflag & PARENB) {
+        const bool odd = (tio.c_cflag & PARODD) != 0;
+        settings.parity = (tio.c_cflag & CMSPAR) ? (odd ? 3 : 4) : (odd ? 1 : 2);
+    }
+    settings.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 0;
+    settings.flowControl = (tio.c_cflag & CRTSCTS) ? 1 : (tio.c_iflag & (IXON | IXOFF)) ? 2 : 0;
+    return true;
 }
 
 unsigned TtyDevice::applyLineSettings(const LineSettings& settings) const
@@ -229,6 +263,16 @@ void TtyDevice::setDtr(bool on) const
 void TtyDevice::setRts(bool on) const
 {
     modemLine(fd(), TIOCM_RTS, on);
+}
+
+bool TtyDevice::readModemLines(int& lines) const
+{
+    return ::ioctl(fd(), TIOCMGET, &lines) == 0;
+}
+
+int TtyDevice::setBreak(bool on) const
+{
+    return isOpen() ? breakControl.load()(fd(), on) : EBADF;
 }
 
 bool TtyDevice::holds(const std::string& path) const

@@ -42,6 +42,13 @@ struct LineCounters {
     int bufOverrun = 0;
 };
 
+// The call that raises or lowers a line's break on a descriptor (TIOCSBRK / TIOCCBRK): 0, or the
+// errno. A pseudo-terminal shows no break, so a test puts a recorder in front of it.
+using BreakControl = int (*)(int fd, bool on);
+int systemBreakControl(int fd, bool on);
+// Replaces the call for the whole process; returns the one it replaces.
+BreakControl setBreakControl(BreakControl control);
+
 class TtyDevice {
 public:
     TtyDevice() = default;
@@ -65,6 +72,10 @@ public:
     // All fields when the driver refused the whole change.
     unsigned applyLineSettings(const LineSettings& settings) const;
 
+    // The settings the line holds now (two stop bits for one and a half as well); false when the
+    // driver could not be asked.
+    bool readLineSettings(LineSettings& settings) const;
+
     // False when the device keeps no counters (a pseudo-terminal).
     bool readCounters(LineCounters& counters) const;
     // True when the device reports a hang-up or error condition (the other side is gone).
@@ -83,6 +94,11 @@ public:
     // Raises or lowers DTR or RTS. A device without modem lines (a pseudo-terminal) ignores it.
     void setDtr(bool on) const;
     void setRts(bool on) const;
+    // The modem lines' TIOCM_ bits; false for a device without them (a pseudo-terminal).
+    bool readModemLines(int& lines) const;
+    // Starts (true) or ends a break on the line: 0, or the errno. A device without a break
+    // (a pseudo-terminal) takes the request and does nothing.
+    int setBreak(bool on) const;
 
     // True when `path` names the very device this descriptor holds.
     bool holds(const std::string& path) const;

@@ -6,6 +6,7 @@
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialcommexception.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -161,8 +162,16 @@ bool CSerialPortFile::openDevice(const COXSerialCommConfig& config, const std::s
     return true;
 }
 
+unsigned CSerialPortFile::ApplyLineSettings(const COXSerialCommConfig& config)
+{
+    m_refused = IsOpen() ? m_device.applyLineSettings(config.lineSettings()) : tidewire::allLineFields;
+    return m_refused;
+}
+
 void CSerialPortFile::Close()
 {
+    if (m_breakOn)
+        SetBreak(false);
     m_writeQueue.reset();  // its notifier goes before the descriptor it watches
     m_device.close(true);
 }
@@ -270,12 +279,39 @@ void CSerialPortFile::PurgeTransmit()
 
 void CSerialPortFile::SetDtr(bool on)
 {
+    m_dtrOn = on;
     m_device.setDtr(on);
 }
 
 void CSerialPortFile::SetRts(bool on)
 {
+    m_rtsOn = on;
     m_device.setRts(on);
+}
+
+bool CSerialPortFile::SendBreak()
+{
+    if (m_breakOn)
+        return IsOpen();
+    if (!SetBreak(true))
+        return false;
+    if (!m_breakEnd) {
+        m_breakEnd = std::make_unique<QTimer>();
+        m_breakEnd->setSingleShot(true);
+        m_breakEnd->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_breakEnd.get(), &QTimer::timeout, [this] { SetBreak(false); });
+    }
+    m_breakEnd->start(kBreakMs);
+    return true;
+}
+
+bool CSerialPortFile::SetBreak(bool on)
+{
+    if (m_breakEnd)
+        m_breakEnd->stop();
+    const bool done = IsOpen() && m_device.setBreak(on) == 0;
+    m_breakOn = on && done;
+    return done;
 }
 
 bool CSerialPortFile::GetEventMask(DWORD& mask) const

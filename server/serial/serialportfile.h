@@ -23,6 +23,7 @@
 class COXSerialCommConfig;
 class COXSerialCommException;
 class PortWriteQueue;
+class QTimer;
 
 // The error flags of a port's error state (the platform's values).
 enum : DWORD {
@@ -82,6 +83,9 @@ public:
     // The line settings (LineField bits) the device did not take at the last Open; for them
     // the line keeps its previous values.
     unsigned RefusedSettings() const { return m_refused; }
+    // Gives the open line the configuration's line settings, as Open does; the fields it did not
+    // take, as RefusedSettings.
+    unsigned ApplyLineSettings(const COXSerialCommConfig& config);
     // Purges both directions and closes.
     void Close();
     bool IsOpen() const { return m_device.isOpen(); }
@@ -105,6 +109,21 @@ public:
     void PurgeTransmit();
     void SetDtr(bool on);
     void SetRts(bool on);
+    // As last set (a pseudo-terminal has no such lines, but the setting is kept all the same).
+    bool IsDtrOn() const { return m_dtrOn; }
+    bool IsRtsOn() const { return m_rtsOn; }
+    // The line's settings as the driver holds them now; false while closed.
+    bool LineInUse(tidewire::LineSettings& settings) const { return IsOpen() && m_device.readLineSettings(settings); }
+    // The modem lines' TIOCM_ bits; false while closed or for a device without them.
+    bool ModemLines(int& lines) const { return IsOpen() && m_device.readModemLines(lines); }
+    // A break of kBreakMs (the line held at space), ended by a timer, so nothing waits for it.
+    // Nothing while a break is on. False when the device refused it or the port is closed.
+    static constexpr int kBreakMs = 250;
+    bool SendBreak();
+    // Starts or ends a break that lasts until it is ended (or the port closes); ending one also
+    // ends a timed break early.
+    bool SetBreak(bool on);
+    bool IsBreakOn() const { return m_breakOn; }
 
     // The event mask is kept here (Linux signals arrivals through poll); false while closed.
     bool GetEventMask(DWORD& mask) const;
@@ -138,6 +157,10 @@ private:
     unsigned m_refused = 0;
     std::unique_ptr<PortWriteQueue> m_writeQueue;  // while open
     WriteFailureHandler m_onWriteFailure;
+    bool m_breakOn = false;
+    bool m_dtrOn = false;
+    bool m_rtsOn = false;
+    std::unique_ptr<QTimer> m_breakEnd;  // ends a timed break
 
     std::mutex m_errorLock;  // guards the four below
     tidewire::LineCounters m_counters;

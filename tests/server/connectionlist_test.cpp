@@ -6,6 +6,7 @@
 #include "tests/server/inprocess.h"
 
 #include <QPushButton>
+#include <fstream>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -153,12 +154,12 @@ TEST_F(ConnectionList, RowsStayAsTheyWereWhileHiddenAndTheFirstRowIsReusedForThe
     EXPECT_EQ(first->text(1), QStringLiteral("0 Days, 00:00:05"));
 }
 
-TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueuedTypesTyped)
+TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueuedTypesTypedKind)
 {
     QTreeWidget* list = dialog.listControl();
-    ASSERT_EQ(list->columnCount(), 7);
-    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed"};
-    for (int column = 0; column < 7; ++column)
+    ASSERT_EQ(list->columnCount(), 8);
+    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed", "Kind"};
+    for (int column = 0; column < 8; ++column)
         EXPECT_EQ(list->headerItem()->text(column), headings[column]);
     EXPECT_EQ(list->columnWidth(0), list->frameGeometry().width() / 2);
     EXPECT_EQ(list->columnWidth(1), list->frameGeometry().width() / 2);
@@ -178,7 +179,7 @@ TEST_F(ConnectionList, TheListGrowsWithItsWindowAndScrollsSidewaysToItsLastColum
         widths << list->columnWidth(column);
     ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "all columns fit in the template's list";
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
-    const QRect last = list->visualRect(list->model()->index(0, CConnectionListDlg::kTyped));
+    const QRect last = list->visualRect(list->model()->index(0, CConnectionListDlg::kKind));
     EXPECT_LE(last.right(), list->viewport()->width());
 
     dialog.resize(least + QSize(300, 200));
@@ -251,6 +252,32 @@ TEST(ConnectionListFormat, ElapsedTimeIsDaysThenTwoDigitFields)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CConnectionListDlg::formatElapsed(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}
+
+// Clients of the telnet door are listed with their kind beside those of port 5023, and one that
+// breaks the telnet stream is listed as gone with that reason.
+TEST_F(ConnectionList, TheKindColumnTellsTheDoorAndABrokenTelnetClientsReason)
+{
+    std::ofstream(prefix.file("server.ini")) << "[Telnet]\nPort=2217\n";
+    engine->Stop();
+    ASSERT_TRUE(engine->Start());
+    ASSERT_NE(engine->GetTelnetDoor(), nullptr);
+    connect();
+    auto telnet = std::make_unique<Client>(false, 20000, 0, nullptr, 2217);
+    ASSERT_TRUE(telnet->connected());
+    ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 2; }));
+    dialog.RefreshList();
+    QTreeWidget* list = dialog.listControl();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(CConnectionListDlg::kKind), QStringLiteral("raw"));
+    EXPECT_EQ(list->topLevelItem(1)->text(CConnectionListDlg::kKind), QStringLiteral("telnet"));
+
+    telnet->sendAll(std::string("\xff\xfa\x2c\x01\xff!", 6));  // a subnegotiation ended wrongly
+    ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 1; }));
+    dialog.RefreshList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(CConnectionListDlg::kConnectionTime), QStringLiteral("broke the telnet protocol"));
+    EXPECT_EQ(list->topLevelItem(1)->text(CConnectionListDlg::kKind), QStringLiteral("telnet"));
 }
 
 }  // namespace

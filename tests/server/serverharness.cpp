@@ -219,7 +219,7 @@ Client::Client(bool retry, int timeoutMs, int receiveBuffer, const char* source,
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (;;) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

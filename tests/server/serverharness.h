@@ -69,13 +69,13 @@ public:
     std::string configPath() const { return folder() + "/BKCCfg.dat"; }
 };
 
-// A loopback client of port 5023 (or `port`).
+// A loopback client of port 5023 (or of `port`).
 class Client {
 public:
     // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
     // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
     // `source`, when given, is the loopback address it connects from ("127.0.0.3"); `port` the
-    // server's port.
+    // server's port it connects to.
     explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, const char* source = nullptr,
                     unsigned port = 5023);
     ~Client();

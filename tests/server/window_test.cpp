@@ -13,6 +13,7 @@
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
 #include "tests/server/inprocess.h"
+#include "tests/server/serial/breakrecorder.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -338,6 +339,47 @@ TEST_F(ServerWindow, TheRedrawRequestCanBeTurnedOffInServerIniAndBackOnFromTheMe
     EXPECT_EQ("\x17", deviceRead(1));
 }
 
+// Serial > Send Break and Ctrl+Break in the terminal each send one break through the port (its
+// start and end recorded: a pty shows none); the terminal sends nothing for the key, and a
+// stopped server's item is greyed.
+TEST_F(ServerWindow, SendBreakFromTheMenuAndCtrlBreakInTheTerminal)
+{
+    serialtest::BreakRecorder recorder;
+    start();
+    QAction* item = nullptr;
+    for (QMenu* menu : frame->findChildren<QMenu*>())
+        if (frame->menuBar()->actions().contains(menu->menuAction()) && menu->title() == QStringLiteral("&Serial"))
+            for (QAction* action : menu->actions())
+                if (tidewire::commandId(action) == ID_SEND_BREAK)
+                    item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Send &Break"));
+    frame->updateCommandActions({item});
+    ASSERT_TRUE(item->isEnabled());
+    CSerialPortFile* port = view->GetEngine()->GetPortFile();
+    const auto breaks = [] {
+        std::vector<bool> states;
+        for (const auto& call : serialtest::BreakRecorder::calls())
+            states.push_back(call.on);
+        return states;
+    };
+    item->trigger();
+    EXPECT_EQ(breaks(), std::vector<bool> {true});
+    ASSERT_TRUE(pumpUntil([&] { return !port->IsBreakOn(); }));
+
+    QWidget* keys = view->GetTerminal()->controlWidget();
+    QTest::keyClick(keys, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_EQ(breaks(), (std::vector<bool> {true, false, true}));
+    ASSERT_TRUE(pumpUntil([&] { return !port->IsBreakOn(); }));
+    QTest::keyClicks(keys, "x");
+    EXPECT_EQ("x", deviceRead(1));  // the break key sent nothing before it
+
+    view->GetEngine()->Stop();
+    frame->updateCommandActions({item});
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(4u, serialtest::BreakRecorder::calls().size());
+}
+
 // No text of the server's own dialogs is cut off: each label's and button's text fits its control.
 TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
 {
@@ -465,6 +507,7 @@ TEST_F(ServerWindow, MenusToolbarAndPromptsAreThoseOfTheServer)
         {ID_CONNECTIONS, "Toggle connection list", "Connection List"},
         {ID_COLORS, "Change terminal colors", "Terminal Colors"},
         {ID_HELP_CONTENTS, "Displays help contents", "Help Contents"},
+        {ID_SEND_BREAK, "Send a break of a quarter second to the device", "Send Break"},
     };
     for (const auto& prompt : prompts) {
         QList<QAction*> found;
@@ -519,6 +562,7 @@ TEST_F(ServerWindow, AcceleratorTable128RoutesEveryKey)
         {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},   {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
         {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},  {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},             {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Pause), ID_SEND_BREAK},
     };
     for (const auto& entry : table) {
         QList<QAction*> bound;

@@ -4,6 +4,7 @@
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/serialportfile.h"
+#include "tests/server/serial/breakrecorder.h"
 #include "tests/support/support.h"
 
 #include <asm/termbits.h>
@@ -23,6 +24,7 @@ namespace {
 
 using tidewire::test::Pty;
 using tidewire::test::TempPrefix;
+using serialtest::BreakRecorder;
 
 // Waits until the port holds at least `count` bytes; returns how many it holds.
 DWORD waitForBytes(CSerialPortFile& port, DWORD count)
@@ -455,3 +457,47 @@ TEST_F(PortFile, HandshakesWithoutALinuxSettingAreRecorded)
 }
 
 }  // namespace
+
+TEST_F(PortFile, SendBreakHoldsTheLineAQuarterSecondWithoutWaiting)
+{
+    BreakRecorder recorder;
+    CSerialPortFile port;
+    EXPECT_FALSE(port.SendBreak());  // closed: nothing to break
+    EXPECT_TRUE(BreakRecorder::calls().empty());
+    ASSERT_TRUE(port.Open(quickConfig()));
+    const int fd = port.pollHandle();
+
+    ASSERT_TRUE(port.SendBreak());
+    EXPECT_TRUE(port.IsBreakOn());
+    EXPECT_TRUE(port.SendBreak());  // a break already on is not started again
+    port.Write("go", 2);            // nothing waits for the break
+    EXPECT_EQ("go", pty.deviceRead(2));
+    ASSERT_TRUE(runEventsUntil([&] { return !port.IsBreakOn(); }));
+    const auto& calls = BreakRecorder::calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(fd, calls[0].fd);
+    EXPECT_TRUE(calls[0].on);
+    EXPECT_EQ(fd, calls[1].fd);
+    EXPECT_FALSE(calls[1].on);
+    // The timer counts whole milliseconds; a busy machine only makes the break longer.
+    EXPECT_GE(calls[1].at - calls[0].at, std::chrono::milliseconds(CSerialPortFile::kBreakMs - 1));
+}
+
+TEST_F(PortFile, AnOpenEndedBreakLastsUntilEndedOrClosed)
+{
+    BreakRecorder recorder;
+    CSerialPortFile port;
+    ASSERT_TRUE(port.Open(quickConfig()));
+    ASSERT_TRUE(port.SetBreak(true));
+    ASSERT_TRUE(port.SetBreak(false));
+    ASSERT_TRUE(port.SendBreak());
+    ASSERT_TRUE(port.SetBreak(false));  // ends the timed break early; its timer ends nothing more
+    ASSERT_TRUE(port.SetBreak(true));
+    port.Close();
+    EXPECT_FALSE(port.IsBreakOn());
+    QCoreApplication::processEvents();
+    std::vector<bool> states;
+    for (const auto& call : BreakRecorder::calls())
+        states.push_back(call.on);
+    EXPECT_EQ((std::vector<bool> {true, false, true, false, true, false}), states);
+}

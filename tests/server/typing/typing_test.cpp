@@ -268,7 +268,7 @@ TEST_F(Typing, TheConnectionListShowsWhoTypesAndItsRowMenuActsOnThatConnection)
     QStringList headings;
     for (int column = 0; column < list->columnCount(); ++column)
         headings << list->headerItem()->text(column);
-    EXPECT_EQ(headings, (QStringList {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed"}));
+    EXPECT_EQ(headings, (QStringList {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed", "Kind"}));
 
     auto columns = [&](int column) {
         dialog->RefreshList();
