@@ -52,9 +52,3 @@ WebSettings LoadWebSettings()
     }
     return settings;
 }
-
-std::string WebViewerLink(const WebSettings& settings)
-{
-    const std::string host = settings.address.empty() || settings.address == "0.0.0.0" ? "localhost" : settings.address;
-    return "http://" + host + ":" + std::to_string(settings.port) + "/?token=" + settings.token;
-}

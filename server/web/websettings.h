@@ -1,6 +1,6 @@
 // The browser door's settings, [Web] in the instance's server.ini: Port (0, the default, keeps it
 // closed), Address (empty: every IPv4 address), Token (the secret every request carries) and
-// BrowsersMayType (0: browsers watch only).
+// BrowsersMayType (0: browsers watch only; browsers cannot type yet whatever it says).
 #pragma once
 
 #include <string>
@@ -18,6 +18,3 @@ WebSettings LoadWebSettings();
 
 // 128 random bits from the system's source, as 32 lower-case hex digits.
 std::string NewWebToken();
-
-// The page's link: http://ADDRESS:PORT/?token=TOKEN (ADDRESS "localhost" when every address listens).
-std::string WebViewerLink(const WebSettings& settings);

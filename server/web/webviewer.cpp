@@ -79,8 +79,10 @@ void CWebViewer::readHead(QTcpSocket* socket)
     const std::string_view received(peeked.constData(), static_cast<std::size_t>(peeked.size()));
     const std::size_t end = httpHeadEnd(received);
     if (end == std::string_view::npos) {
-        if (received.size() >= kMaxHttpHead)
+        if (received.size() >= kMaxHttpHead) {
+            QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
             answer(socket, httpResponse(431, "Request Header Fields Too Large"));
+        }
         return;
     }
     QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
