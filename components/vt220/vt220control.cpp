@@ -123,8 +123,8 @@ ScreenColor screenColor(Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
 }  // namespace
 
-// Copied as far as parsed, under the terminal's lock, which is held no longer than the copy: a
-// watcher never makes the writer wait for a parse.
+// Copied as far as parsed, under the terminal's lock and for no longer than the copy: a watcher
+// never parses on the caller's thread, and the writer waits at most for one screen's copy.
 std::string VT220Control::screenCells()
 {
     if (!m_running)
