@@ -1,6 +1,7 @@
 // BKVT100Serv: the relay server program. It takes no arguments: --help and --version answer and
 // exit, anything else is refused before the port is opened or a window made.
 #include "platform/base/commandline.h"
+#include "platform/framework/poolthreads.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 #include "server/bkvt100servapp.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     // open-file limit, finds no descriptor for its wake-up pipe and takes the program down.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Its threads end, fully, after the windows have gone and before the application object.
+    tidewire::GlobalThreadPoolEnd poolEnd;
     addServerStrings();
     CBKVT100ServApp app;
     // A logout or a service manager's stop closes the main frame as the exit command does.
