@@ -93,7 +93,7 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(QStringLiteral("&Serial"),
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
            {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
-    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}});
+    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}});
     if (documentMenu)
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});
     popup(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}});

@@ -98,6 +98,8 @@ int CServerEngineWnd::OnCreate()
         return -1;
     LoadPortSettings(*m_portConfig, GetConfigFilePath());
     m_redrawRequest = LoadRedrawRequest();
+    m_typingPolicy = LoadTypingPolicy(m_typingProblems);
+    m_clientLimit = ClientLimit::load();
     m_portFile.reset(new (std::nothrow) CSerialPortFile);
     m_readBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
@@ -245,6 +247,7 @@ BOOL CServerEngineWnd::Start()
         return FALSE;
     // Whatever the outcome, the state is told: a failed start has closed the port again.
     const AtScopeEnd told([this] { reportState(); });
+    reportTypingProblems();
     if (!openPort())
         return FALSE;
     DWORD mask = 0;

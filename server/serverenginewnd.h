@@ -13,6 +13,8 @@
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
 #include "server/serial/serialreaderthread.h"
+#include "server/typing/clientlimit.h"
+#include "server/typing/typingpolicy.h"
 
 #include <QString>
 #include <atomic>
@@ -33,6 +35,7 @@ struct DroppedClient {
     DWORD queued = 0;  // discarded with the client
     std::time_t dropped = 0;
     CloseReason reason = CloseReason::Closed;
+    ClientTyping typing;
 };
 
 class CServerEngineWnd : public CWnd {
@@ -77,6 +80,19 @@ public:
     // file could not be written; the setting holds for this run all the same).
     bool RedrawRequest() const { return m_redrawRequest; }
     bool SetRedrawRequest(bool on);
+
+    // Who may type (serverengine_typing.cpp): the policy, read from server.ini at creation; set,
+    // it holds for every client the operator has not decided for, and is saved (false when the
+    // file could not be written; it holds for this run all the same).
+    const TypingPolicy& GetTypingPolicy() const { return m_typingPolicy; }
+    bool SetTypingPolicy(TypingPolicy policy);
+    // The operator's choice for one connection, until it closes.
+    void SetClientTyping(CClientSocket* client, TypingOverride choice);
+    // Closes a client at the operator's word.
+    void DisconnectClient(CClientSocket* client);
+    // The live client at that peer address and port, or null.
+    CClientSocket* FindClient(const QString& address, UINT port) const;
+    UINT MaxClients() const { return m_clientLimit.max(); }
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -132,6 +148,8 @@ private:
     bool reopenLostPort();
     void setRetrying(bool retrying);
     void rememberDropped(const CClientSocket& client);
+    bool refuseOverLimit();
+    void reportTypingProblems();
 
     tidewire::host::CVt* m_terminal;  // not owned
     CWnd* m_view;                     // not owned
@@ -153,6 +171,9 @@ private:
     bool m_watching = false;  // a watch tick runs (Stop may run the loop of an open box)
     unsigned m_searchTries = 0;
     bool m_redrawRequest = true;
+    TypingPolicy m_typingPolicy;
+    QString m_typingProblems;  // what server.ini's [Typing] had that was skipped, until told
+    ClientLimit m_clientLimit;
     EngineReport m_boxesOnly {this};
     EngineReport* m_report = &m_boxesOnly;
     WallClock m_clock = [] { return std::time(nullptr); };
