@@ -1,12 +1,22 @@
 // Each pool thread marked with a key of ours whose destructor runs again in the exit cleanup's
-// second round, when every first-round destructor (Qt's among them) is done.
+// second round, when every first-round destructor (Qt's among them) is done; then, where the
+// kernel can tell (a pidfd of a thread), the thread's end itself, so that nothing of it (the
+// sanitizers' own cleanup comes in a later round) still runs when the process goes on to exit.
 #include "platform/framework/poolthreads.h"
+
+#include "platform/base/filedescriptor.h"
 
 #include <QThreadPool>
 
+#include <cerrno>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tidewire {
 namespace {
@@ -21,7 +31,24 @@ struct ExitingThreads {
     int arrived = 0;  // marking tasks running, of this finish
     int marked = 0;   // threads of the pool marked, of every finish
     int cleaned = 0;  // of them, threads through their exit cleanup
+    std::vector<pid_t> ids;  // this finish's threads
 };
+
+#ifndef PIDFD_THREAD
+#define PIDFD_THREAD O_EXCL
+#endif
+
+// Returns once the thread `id` of this process has ended (at once where the kernel has no pidfd
+// of a thread).
+void waitForThreadEnd(pid_t id)
+{
+    const FileDescriptor thread(static_cast<int>(syscall(SYS_pidfd_open, id, PIDFD_THREAD)));
+    if (!thread)
+        return;
+    pollfd ended {thread.get(), POLLIN, 0};
+    while (poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    }
+}
 
 ExitingThreads& exiting()
 {
@@ -65,6 +92,7 @@ void finishGlobalThreadPool(const std::function<void()>& waiting)
     {
         std::lock_guard guard(threads.lock);
         threads.arrived = 0;
+        threads.ids.clear();
         threads.marked += count;
     }
     for (int i = 0; i < count; ++i) {
@@ -72,6 +100,7 @@ void finishGlobalThreadPool(const std::function<void()>& waiting)
             pthread_setspecific(cleanupKey(), &firstRound);
             std::unique_lock guard(threads.lock);
             ++threads.arrived;
+            threads.ids.push_back(static_cast<pid_t>(syscall(SYS_gettid)));
             threads.changed.notify_all();
             threads.changed.wait(guard, [&] { return threads.arrived == count; });
         });
@@ -79,8 +108,14 @@ void finishGlobalThreadPool(const std::function<void()>& waiting)
     pool->waitForDone();
     if (waiting)
         waiting();
-    std::unique_lock guard(threads.lock);
-    threads.changed.wait(guard, [&] { return threads.cleaned >= threads.marked; });
+    std::vector<pid_t> ids;
+    {
+        std::unique_lock guard(threads.lock);
+        threads.changed.wait(guard, [&] { return threads.cleaned >= threads.marked; });
+        ids = threads.ids;
+    }
+    for (const pid_t id : ids)
+        waitForThreadEnd(id);
 }
 
 }  // namespace tidewire
