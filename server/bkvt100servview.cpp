@@ -6,6 +6,7 @@
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+#include "server/listeningdlg.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -20,7 +21,7 @@ constexpr const char* kTerminalConfig = "BKVT100Config";
 constexpr SHORT kTerminalFont = 7;  // DEC medium
 }
 
-CBKVT100ServView::CBKVT100ServView()
+CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
 {
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
@@ -29,8 +30,17 @@ CBKVT100ServView::CBKVT100ServView()
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
+    bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
+    for (const bool utf8 : {false, true}) {
+        const UINT id = utf8 ? ID_ENCODING_UTF8 : ID_ENCODING_DEC;
+        bindCommand(id, [this, utf8] { OnEncoding(utf8); });
+        bindUpdateCommand(id, [this, utf8](CCmdUI& ui) {
+            ui.Enable(terminalRunning());
+            ui.SetCheck(terminalRunning() && m_pTerminal->GetUtf8() == utf8);
+        });
+    }
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
     m_eventSinks.addStringRef(IDC_VT220_CONTROL, tidewire::host::kEventOnData,
@@ -61,6 +71,7 @@ int CBKVT100ServView::OnCreate()
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
     m_pEngine->setReport(&m_report);
+    m_pEngine->SetUnattended(m_unattended);
 
     m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
     if (!m_pConnectionList)
@@ -137,6 +148,18 @@ void CBKVT100ServView::warnUnsaved()
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
+// Changed settings are saved and listened on at once; the connected clients stay.
+void CBKVT100ServView::OnListening()
+{
+    if (!m_pEngine)
+        return;
+    CListeningDlg dialog(m_pEngine->GetListenSettings(), window());
+    if (dialog.exec() != QDialog::Accepted || m_pEngine->SetListenSettings(dialog.settings()))
+        return;
+    tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
+                                   QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
 // TCP-IP > Typing...: the policy for every client the operator has not decided for.
 void CBKVT100ServView::OnTyping()
 {
@@ -168,6 +191,21 @@ void CBKVT100ServView::OnColors()
 {
     if (m_pTerminal && !m_pTerminal->ConfigureColor())
         tidewire::messageBox(QStringLiteral("Unable to configure terminal colors!"), MB_OK);
+}
+
+bool CBKVT100ServView::terminalRunning() const
+{
+    return m_pTerminal && !m_pTerminal->GetConfigurationName().empty();
+}
+
+// The terminal reads the device in the chosen encoding from now on; the configuration keeps it.
+void CBKVT100ServView::OnEncoding(bool utf8)
+{
+    if (!terminalRunning())
+        return;
+    m_pTerminal->SetUtf8(utf8);
+    if (!m_pTerminal->SaveConfig(kTerminalConfig))
+        tidewire::messageBox(QStringLiteral("Unable to save the terminal's character encoding!"), MB_OK);
 }
 
 void CBKVT100ServView::OnHelpContents()

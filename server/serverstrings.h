@@ -13,8 +13,11 @@ constexpr UINT ID_PORT_CONFIGURATION = 32771;
 constexpr UINT ID_CONNECTIONS = 32772;
 constexpr UINT ID_COLORS = 32774;
 constexpr UINT ID_REDRAW_REQUEST = 32776;  // Serial > Send Redraw Request on Connect
+constexpr UINT ID_LISTENING = 32781;       // TCP-IP > Listening...
 constexpr UINT ID_HELP_CONTENTS = 32775;
 constexpr UINT ID_TYPING = 32785;          // TCP-IP > Typing...
+constexpr UINT ID_ENCODING_DEC = 32800;   // Options > Character Encoding > "DEC 8-bit"
+constexpr UINT ID_ENCODING_UTF8 = 32801;  // Options > Character Encoding > "UTF-8"
 constexpr UINT IDC_VT220_CONTROL = 61446;  // "VT220 Control ID"
 constexpr UINT IDC_SERVER_ENGINE = 61447;  // "VT100 Server ID"
 

@@ -34,6 +34,9 @@ public:
     bool GetShowScrollbars();
     void SetEnableClipboard(bool on);
     bool GetEnableClipboard();
+    // The encoding of the configuration in use: utf-8 (true) or dec; the terminal follows at once.
+    void SetUtf8(bool on);
+    bool GetUtf8();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -23,6 +23,7 @@ enum VtDispid : DISPID {
     kDispNumLockMode = 40,       // BOOL property: Num Lock when the configuration leaves it "not set"
     kDispShowScrollbars = 41,    // BOOL property: scroll bars allowed
     kDispEnableClipboard = 42,   // BOOL property: clipboard allowed
+    kDispUtf8 = 43,              // BOOL property: the configuration's encoding is utf-8 (else dec)
 };
 
 enum VtEventDispid : DISPID {
