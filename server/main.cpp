@@ -5,6 +5,7 @@
 #include "platform/base/servicenotify.h"
 #include "platform/framework/headless.h"
 #include "platform/framework/messagebox.h"
+#include "platform/framework/poolthreads.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 #include "server/bkvt100servapp.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     // open-file limit, finds no descriptor for its wake-up pipe and takes the program down.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Its threads end, fully, after the windows have gone and before the application object.
+    tidewire::GlobalThreadPoolEnd poolEnd;
     addServerStrings();
     if (headless)
         tidewire::presentBoxesOnStandardError(QStringLiteral("BKVT100Serv"));
