@@ -27,6 +27,9 @@ CBKVT100ServView::CBKVT100ServView()
     bindCommand(ID_REDRAW_REQUEST, [this] { OnRedrawRequest(); });
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
+    bindCommand(ID_REPLAY_SCREEN, [this] { OnReplayScreen(); });
+    bindUpdateCommand(ID_REPLAY_SCREEN,
+                      [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->ReplayScreen()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
@@ -123,6 +126,16 @@ void CBKVT100ServView::OnPortConfiguration()
 void CBKVT100ServView::OnRedrawRequest()
 {
     if (!m_pEngine || m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
+        return;
+    tidewire::messageBoxWithDetail(
+        QStringLiteral("Unable to save the setting; it holds until the server ends."),
+        QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
+// TCP-IP > Replay Screen to New Clients: toggled and kept in the instance's server.ini.
+void CBKVT100ServView::OnReplayScreen()
+{
+    if (!m_pEngine || m_pEngine->SetReplayScreen(!m_pEngine->ReplayScreen()))
         return;
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),

@@ -33,6 +33,7 @@ public:
 
     void OnPortConfiguration();
     void OnRedrawRequest();
+    void OnReplayScreen();
     void OnConnections();
     void OnColors();
     void OnHelpContents();

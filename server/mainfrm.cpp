@@ -83,7 +83,8 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
                 continue;
             }
             QAction* item = command(id, QString::fromUtf8(text), menu);
-            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_REDRAW_REQUEST);
+            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_REDRAW_REQUEST
+                                || id == ID_REPLAY_SCREEN);
             menu->addAction(item);
         }
         addCommandMenu(menu);
@@ -93,7 +94,8 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(QStringLiteral("&Serial"),
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
            {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
-    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"), {{ID_CONNECTIONS, "&Connections"}});
+    popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
+          {{ID_CONNECTIONS, "&Connections"}, {ID_REPLAY_SCREEN, "&Replay Screen to New Clients"}});
     if (documentMenu)
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});
     popup(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}});

@@ -19,6 +19,10 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
     client->m_connectionTime = m_clock();
+    // Every byte so far is in the terminal and none after it has gone out: the snapshot and the
+    // next chunk meet exactly.
+    if (m_replay.screen && m_terminal && !SendReplay(*client, m_terminal->ScreenSnapshot(m_replay.historyLines)))
+        return -1;
     m_clients.push_back(std::move(client));
     reportState();
     return 0;

@@ -98,6 +98,7 @@ int CServerEngineWnd::OnCreate()
         return -1;
     LoadPortSettings(*m_portConfig, GetConfigFilePath());
     m_redrawRequest = LoadRedrawRequest();
+    m_replay = LoadReplaySettings();
     m_portFile.reset(new (std::nothrow) CSerialPortFile);
     m_readBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
@@ -180,6 +181,12 @@ bool CServerEngineWnd::SetRedrawRequest(bool on)
 {
     m_redrawRequest = on;
     return SaveRedrawRequest(on);
+}
+
+bool CServerEngineWnd::SetReplayScreen(bool on)
+{
+    m_replay.screen = on;
+    return SaveReplayScreen(on);
 }
 
 EngineState CServerEngineWnd::State() const

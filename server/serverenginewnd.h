@@ -9,6 +9,7 @@
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
 #include "server/enginereport.h"
+#include "server/history/replay.h"
 #include "server/listeningsocket.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
@@ -77,6 +78,9 @@ public:
     // file could not be written; the setting holds for this run all the same).
     bool RedrawRequest() const { return m_redrawRequest; }
     bool SetRedrawRequest(bool on);
+    // Replay to late joiners (server/history/replay.h): read at creation; set, it is saved.
+    bool ReplayScreen() const { return m_replay.screen; }
+    bool SetReplayScreen(bool on);
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -153,6 +157,7 @@ private:
     bool m_watching = false;  // a watch tick runs (Stop may run the loop of an open box)
     unsigned m_searchTries = 0;
     bool m_redrawRequest = true;
+    ReplaySettings m_replay;
     EngineReport m_boxesOnly {this};
     EngineReport* m_report = &m_boxesOnly;
     WallClock m_clock = [] { return std::time(nullptr); };

@@ -73,4 +73,10 @@ bool CVt::GetShowScrollbars() { return getBool(kDispShowScrollbars); }
 void CVt::SetEnableClipboard(bool on) { putBool(kDispEnableClipboard, on); }
 bool CVt::GetEnableClipboard() { return getBool(kDispEnableClipboard); }
 
+std::string CVt::ScreenSnapshot(LONG historyLines)
+{
+    com::Variant result = invoke(kDispScreenSnapshot, DISPATCH_METHOD, arguments(com::Variant::i4(historyLines)));
+    return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
+}
+
 }  // namespace tidewire::host

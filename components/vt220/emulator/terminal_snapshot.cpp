@@ -28,6 +28,7 @@ std::string designation(Charset set, int g) {
         if (g == 0) return {};
         return std::string("\x1b") + k96[g] + 'A';
     }
+    if (set == Charset::Ascii) return std::string("\x1b") + k94[g] + 'B';
     for (char percent : {'\0', '%'}) {
         for (int f = 0x30; f < 0x7F; ++f) {
             if (designated(false, percent, char(f)) == set) {
