@@ -5,7 +5,6 @@
 
 #include <QString>
 
-// The program listening on TCP port `port`, as "name (pid N)" from `ss -ltnp`; empty when ss is
-// missing, says nothing in time, or shows no program (one of another user's, without the right
-// to see it).
+// The program listening on TCP port `port`, as "name (pid N)", found as `ss -ltnp` finds it (from
+// /proc); empty when none is found, as for another user's program without the right to see it.
 QString ListenerHolder(UINT port);

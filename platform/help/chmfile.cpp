@@ -1,14 +1,16 @@
 // libchm behind ChmFile.
 #include "platform/help/chmfile.h"
 
+#include "platform/base/filedescriptor.h"
 #include "platform/base/prefix.h"
 
 #include <chm_lib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace tidewire::help {
 namespace {
@@ -33,6 +35,17 @@ std::string recordText(const std::string& bytes, std::size_t at, std::size_t len
     return text;
 }
 
+// The most an object's recorded length may be in a file of `fileSize` bytes; the length comes
+// from the file, and memory is taken for it before libchm reads a byte. Stored objects lie in
+// the file; compressed ones expand, and LZX shrinks even the most repetitive help pages far less
+// than this.
+constexpr std::uint64_t kMaxExpansion = 64;
+
+std::uint64_t maxObjectLength(int space, std::uint64_t fileSize)
+{
+    return space == CHM_UNCOMPRESSED ? fileSize : fileSize * kMaxExpansion;
+}
+
 int collectObject(chmFile*, chmUnitInfo* unit, void* context)
 {
     const std::string path = unit->path;
@@ -45,16 +58,19 @@ int collectObject(chmFile*, chmUnitInfo* unit, void* context)
 
 ChmFile::ChmFile(const std::string& path) : m_path(path)
 {
-    // libchm only says "no" on failure: find out first whether the file can be read at all.
-    // An installed program's help file is in its package's data folder, not beside it.
-    const std::string file = tidewire::shippedBesideProgram(path);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = std::strerror(errno);
+    // libchm only says "no" on failure, and would wait for ever on a FIFO: the file is opened
+    // here first, only when it is a regular file, and libchm reads that very file through the
+    // descriptor's name. An installed program's help file is in its package's data folder, not
+    // beside it.
+    const FileDescriptor fd = openRegularFile(tidewire::shippedBesideProgram(path), O_RDONLY);
+    struct stat st {};
+    if (!fd || fstat(fd.get(), &st) != 0) {
+        m_status = errno == EINVAL || errno == EISDIR ? Status::NotCompiledHelp : Status::Unreadable;
+        m_error = openErrorText(errno);
         return;
     }
-    ::close(fd);
-    m_file = chm_open(file.c_str());
+    m_size = static_cast<std::uint64_t>(st.st_size);
+    m_file = chm_open(("/proc/self/fd/" + std::to_string(fd.get())).c_str());
     if (!m_file) {
         m_status = Status::NotCompiledHelp;
         m_error = "not a compiled help file";
@@ -79,7 +95,8 @@ bool ChmFile::contains(const std::string& object) const
 std::optional<std::string> ChmFile::read(const std::string& object) const
 {
     chmUnitInfo unit {};
-    if (!m_file || chm_resolve_object(m_file, object.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
+    if (!m_file || chm_resolve_object(m_file, object.c_str(), &unit) != CHM_RESOLVE_SUCCESS
+        || unit.length > maxObjectLength(unit.space, m_size))
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(unit.length), '\0');
     const LONGINT64 got = chm_retrieve_object(

@@ -1,8 +1,10 @@
 // A compiled help file (.chm) read through libchm: its objects by path ("/Topic.htm"), and the
 // facts its #SYSTEM object records (title, default topic, contents file). Read-only; one open file
-// per object, closed with it.
+// per object, closed with it. Only a regular file is opened (a FIFO or a folder is "not a compiled
+// help file"), and an object whose recorded length the file's size cannot back is not read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ public:
     const std::string& path() const { return m_path; }
 
     bool contains(const std::string& object) const;
-    // The object's bytes, or nullopt when the file has no such object.
+    // The object's bytes, or nullopt when the file has no such object or it cannot be read whole.
     std::optional<std::string> read(const std::string& object) const;
     // Every file object with its full path ("/images/server.png"), the file's own "#" and "$"
     // objects left out.
@@ -42,6 +44,7 @@ private:
 
     std::string m_path;
     ::chmFile* m_file = nullptr;
+    std::uint64_t m_size = 0;  // of the file, in bytes
     Status m_status = Status::Unreadable;
     std::string m_error;
     std::string m_title;

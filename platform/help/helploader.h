@@ -10,7 +10,8 @@ namespace tidewire::help {
 
 inline constexpr unsigned HH_DISPLAY_TOPIC = 0;
 
-// Opens the help viewer at path ("FILE.chm::/TOPIC.htm"); the viewer's window, or null.
+// Shows path ("FILE.chm::/TOPIC.htm") in the help viewer, a process of its own, and returns at
+// once: a handle of the viewer (its process id), or null when no viewer took the topic.
 void* HtmlHelpA(void* owner, const char* path, unsigned command, std::uintptr_t data);
 
 }  // namespace tidewire::help

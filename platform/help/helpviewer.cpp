@@ -119,6 +119,14 @@ void HelpViewer::display(const std::string& location)
     showTopic(topic);
 }
 
+void HelpViewer::present(const std::string& location)
+{
+    display(location);
+    show();
+    raise();
+    activateWindow();
+}
+
 void HelpViewer::search()
 {
     m_searchResults->clear();

@@ -30,6 +30,8 @@ public:
 
     // Shows "FILE.chm::/TOPIC.htm" ("FILE.chm" alone: the file's default topic).
     void display(const std::string& location);
+    // What a call for help does: display, then the window shown, raised and made active.
+    void present(const std::string& location);
 
     HelpBrowser* browser() const { return m_browser; }
     QTreeWidget* contents() const { return m_contents; }

@@ -1,56 +1,80 @@
-// The help library's entry points: HtmlHelpA, which shows the process's one viewer window, and
-// its self-registration under the help class.
+// The help library's entry points: HtmlHelpA, which shows the topic in the help viewer, a
+// process of its own, and the library's self-registration under the help class.
+//
+// The viewer reads help files through libchm, which a damaged file can crash or lead astray; in a
+// process of its own, that takes down the viewer and never the program that asked for help. One
+// viewer serves the user's programs: HtmlHelpA hands the topic to the running one, which raises
+// its window, or starts one, and returns at once either way.
 #include "platform/help/helploader.h"
 #include "platform/help/helplocator.h"
-#include "platform/help/helpviewer.h"
+#include "platform/help/viewerchannel.h"
 
+#include "platform/base/prefix.h"
 #include "platform/com/hresult.h"
 #include "platform/com/library.h"
 #include "platform/com/registration.h"
 
-#include <QApplication>
-#include <QPointer>
+#include <QProcess>
+
+#include <unistd.h>
 
 namespace {
 
-using tidewire::help::HelpViewer;
+constexpr const char* kViewerFileName = "tidewire-help";
 
 std::string classKey()
 {
     return std::string("CLSID\\") + tidewire::help::kHelpClassId;
 }
 
-// The viewer of this process, made on first use; it deletes itself when closed, and goes when
-// the application quits so the process can end while help is still open.
-HelpViewer* viewer()
+std::string folderOf(const std::string& path)
 {
-    static QPointer<HelpViewer> window;
-    if (!window) {
-        window = new HelpViewer;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setAttribute(Qt::WA_QuitOnClose, false);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(),
-                         [w = window.data()] { delete w; });
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The viewer program: beside the calling program (an installed one's /usr/bin, a build's bin/),
+// else in the build's bin/ beside this library's lib/ (a program copied elsewhere, a test).
+std::string viewerProgram()
+{
+    const std::string library = tidewire::com::libraryPathContaining(reinterpret_cast<const void*>(&viewerProgram));
+    for (const std::string& folder : {folderOf(tidewire::executableFile()),
+                                      folderOf(library) + "/" TIDEWIRE_BUILT_PROGRAMS_FROM_LIBRARY}) {
+        const std::string program = folder + "/" + kViewerFileName;
+        if (folder.size() > 1 && access(program.c_str(), X_OK) == 0)
+            return program;
     }
-    return window;
+    return {};
+}
+
+// Starts a viewer at `location`, detached: it outlives the program and is never its zombie. Its
+// process id, or 0.
+pid_t startViewer(const std::string& location)
+{
+    const std::string program = viewerProgram();
+    qint64 pid = 0;
+    if (program.empty()
+        || !QProcess::startDetached(QString::fromLocal8Bit(program), {QString::fromLocal8Bit(location)},
+                                    QString(), &pid))
+        return 0;
+    return static_cast<pid_t>(pid);
 }
 
 }  // namespace
 
 extern "C" {
 
+// The viewer's process id stands in for its window: non-null when a viewer has the topic.
 __attribute__((visibility("default"))) void* HtmlHelpA(void*, const char* path, unsigned command,
                                                        std::uintptr_t)
 {
-    if (command != tidewire::help::HH_DISPLAY_TOPIC || !path
-        || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (command != tidewire::help::HH_DISPLAY_TOPIC || !path)
         return nullptr;
-    HelpViewer* window = viewer();
-    window->display(path);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    const std::string location = tidewire::help::absoluteLocation(path);
+    pid_t viewer = tidewire::help::handToRunningViewer(location);
+    if (viewer == 0)
+        viewer = startViewer(location);
+    return viewer > 0 ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(viewer)) : nullptr;
 }
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer()

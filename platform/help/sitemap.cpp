@@ -46,12 +46,12 @@ std::vector<ContentsEntry> parseSitemap(const QString& html)
         const QString name = tag.captured(2).toLower();
         const QString attributes = tag.captured(3);
         if (name == "ul" && !closing) {
-            if (++depth > 1) {
+            if (++depth > 1 && depth <= kMaxContentsDepth) {
                 std::vector<ContentsEntry>* parent = lists.back();
                 lists.push_back(parent->empty() ? parent : &parent->back().children);
             }
         } else if (name == "ul" && closing) {
-            if (depth > 1)
+            if (depth > 1 && depth <= kMaxContentsDepth)
                 lists.pop_back();
             depth = std::max(0, depth - 1);
         } else if (name == "object" && !closing) {

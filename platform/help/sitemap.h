@@ -14,8 +14,13 @@ struct ContentsEntry {
     std::vector<ContentsEntry> children;
 };
 
+// The deepest the contents tree goes: entries of lists nested deeper join the list at this depth.
+// Walking the tree (filling, expanding, freeing it) recurses once per level, and a damaged file
+// can nest its lists tens of thousands deep.
+inline constexpr int kMaxContentsDepth = 32;
+
 // The entries of a sitemap, tolerant of the loose HTML such files are written in (unclosed <LI>,
-// any case, attributes in any order).
+// any case, attributes in any order), at most kMaxContentsDepth levels deep.
 std::vector<ContentsEntry> parseSitemap(const QString& html);
 
 }  // namespace tidewire::help

@@ -1,7 +1,7 @@
 // The installed programs, run from a staging install of this build and from the unpacked package,
 // by a user who never ran Tidewire: the server opens a pty that tidewire-ports linked, relays it
 // to a client and keeps its settings in the user's prefix; the client finds its components; the
-// help tool finds the shipped help file; the components come from the machine's classes without
+// help tool and a program's Help, Contents find the shipped help file; the components come from the machine's classes without
 // any registration; every man page renders.
 #include "tests/install/installedtree.h"
 #include "tests/platform/registry/program.h"
@@ -113,6 +113,23 @@ TEST_P(Installed, HelpToolOpensTheShippedHelpFileAtItsFirstTopic)
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_NE(help.err.find("tidewire-help: \"Tidewire Help\" shows \"Introducing Tidewire\"\n"), std::string::npos)
         << help.err;
+}
+
+// Help, Contents of an installed program starts the viewer beside it in bin/, which shows the
+// help file the package ships.
+TEST_P(Installed, ServersHelpContentsShowsTheShippedHelpInTheInstalledViewer)
+{
+    bringLoopbackUp();
+    Pty device;
+    ASSERT_EQ(runProgram(tree().bin("tidewire-ports"), {"link", "COM1", device.slavePath()}).exitCode, 0);
+    setenv("TIDEWIRE_TEST_HELP", "1", 1);
+    InstalledProgram server(tree().bin("BKVT100Serv"));
+    unsetenv("TIDEWIRE_TEST_HELP");
+    ASSERT_EQ(device.deviceRead(1, 60000), "\x17") << server.output();
+    server.command(32775);
+    EXPECT_TRUE(server.waitForOutput("tidewire-help: \"Tidewire Help\" shows \"Introducing Tidewire\"\n"))
+        << server.output();
+    EXPECT_EQ(server.stop(), 0) << server.output();
 }
 
 TEST_P(Installed, ComponentsComeFromTheMachinesClassesUntilTheUserRegistersHisOwn)

@@ -2,6 +2,7 @@
 // start byte at every start, typed text to the port and never to the clients, the device's
 // screen in the terminal, the commands, the frame's bars, menus and accelerators.
 #include "components/host/vt.h"
+#include "platform/help/viewerchannel.h"
 #include "platform/framework/frames.h"
 #include "platform/framework/printing.h"
 #include "server/aboutdlg.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -333,18 +336,21 @@ TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
     }
 }
 
+// The help viewer is a process of its own; here the test stands in for the user's running
+// viewer, which the program hands the help file and topic to.
 TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroduction)
 {
     start();
+    QLocalServer viewer;
+    ASSERT_TRUE(viewer.listen(QString::fromStdString(help::viewerSocketPath()))) << viewer.errorString().toStdString();
     EXPECT_TRUE(frame->routeCommand(ID_HELP_CONTENTS));
-    QWidget* help = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->windowTitle() == QStringLiteral("Tidewire Help"))
-                help = window;
-        return help != nullptr;
-    }));
-    help->close();
+    ASSERT_TRUE(viewer.waitForNewConnection(20000));
+    QLocalSocket* call = viewer.nextPendingConnection();
+    QByteArray location;
+    while (call->waitForReadyRead(20000))
+        location += call->readAll();
+    location += call->readAll();
+    EXPECT_EQ(location.toStdString(), builtProgram("Tidewire Help.chm") + "::/Introducing Tidewire.htm");
 }
 
 TEST_F(ServerWindow, PrintThroughTheStandardDialogGivesOneBlankPage)

@@ -155,3 +155,20 @@ TEST_F(BuiltHelpFile, SearchFindsTopicsHavingEveryWord)
 
 }  // namespace
 }  // namespace tidewire::help
+
+namespace tidewire::help {
+namespace {
+
+// Return sends LF and the keys 8-bit controls by default: the help says so where the keys are
+// described and where a user who finds Return doing nothing looks, with the lines to change.
+TEST_F(BuiltHelpFile, SaysHowReturnAndTheKeysAreSetForShellsAndNetworkGear)
+{
+    const QString settings = text("/Terminal Settings.htm");
+    for (const char* words : {"eolchar=LF", "terminal=VT200-8", "eolchar=CR\nterminal=VT200-7",
+                              "[BKVT100Config]", "[BKVT100ConfigClient]"})
+        EXPECT_TRUE(settings.contains(words)) << words;
+    EXPECT_TRUE(text("/Troubleshooting.htm").contains("Terminal%20Settings.htm#keys"));
+}
+
+}  // namespace
+}  // namespace tidewire::help

@@ -1,175 +1,165 @@
-// HtmlHelpA as the programs call it, through the loader, in an offscreen application: the
-// viewer opens the topic, follows links, goes back and forward, searches, shows its own message
-// for what it cannot show, and stays one window per process.
+// HtmlHelpA as the programs call it, through the loader: the topic goes to the viewer, a process
+// of its own, and the call returns at once; a second call goes to the running viewer; calls made
+// together still bring up one viewer; a viewer that died leaves nothing in the way of the next.
+// The viewers run with their test seam on: each reports what it shows on the standard error it
+// was started with (here a file) and ends after the reports it was asked for.
 #include "platform/help/helploader.h"
+#include "platform/help/viewerchannel.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/support.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QTextBrowser>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+namespace tidewire::help {
 namespace {
 
-using tidewire::help::HH_DISPLAY_TOPIC;
-
-// The path exactly as both programs build it: their folder, "/", the file, the topic.
-std::string programsHelpPath(const std::string& topic = "::/Introducing Tidewire.htm")
+std::string programsHelpPath(const std::string& topic)
 {
-    return tidewire::test::builtProgram("Tidewire Help.chm") + topic;
+    return test::builtProgram("Tidewire Help.chm") + topic;
 }
 
-class HelpViewerWindow : public ::testing::Test {
+std::string shows(const std::string& title)
+{
+    return "tidewire-help: \"Tidewire Help\" shows \"" + title + "\"\n";
+}
+
+pid_t viewerOf(void* handle)
+{
+    return static_cast<pid_t>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+// Waits until process `pid` (not a child of the test: the viewer is detached) has ended.
+bool ended(pid_t pid, int timeoutMs = 30000)
+{
+    const FileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    pollfd p {process.get(), POLLIN, 0};
+    return !process || ::poll(&p, 1, timeoutMs) == 1;
+}
+
+class HtmlHelpCall : public ::testing::Test {
 protected:
-    void TearDown() override { delete window.data(); }
-
-    QWidget* open(const std::string& path)
+    // The viewers started from here write their standard error into `output`, and report
+    // `reports` locations each before they end.
+    void SetUp() override
     {
-        window = static_cast<QWidget*>(tidewire::help::HtmlHelpA(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0));
-        return window;
+        m_savedStderr.reset(dup(STDERR_FILENO));
+        const FileDescriptor file(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(file && m_savedStderr);
+        dup2(file.get(), STDERR_FILENO);
     }
-    QTextBrowser* browser() const { return window->findChild<QTextBrowser*>(); }
-    QString documentTitle() const
+    void TearDown() override
     {
-        return browser()->document()->metaInformation(QTextDocument::DocumentTitle);
-    }
-    QString shownText() const { return browser()->toPlainText(); }
-    QAction* action(const QString& text) const
-    {
-        for (QAction* a : window->findChildren<QAction*>())
-            if (a->text() == text)
-                return a;
-        return nullptr;
+        dup2(m_savedStderr.get(), STDERR_FILENO);
+        EXPECT_EQ(text().find("Sanitizer"), std::string::npos) << text();
+        unsetenv("TIDEWIRE_TEST_HELP");
     }
 
-    QPointer<QWidget> window;
+    void reportsPerViewer(int reports) { setenv("TIDEWIRE_TEST_HELP", std::to_string(reports).c_str(), 1); }
+    void* call(const std::string& path) { return HtmlHelpA(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0); }
+
+    std::string text() const
+    {
+        std::ifstream in(output);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    // The viewers' report lines, without what else they printed (Qt's notes).
+    std::string reports() const
+    {
+        std::istringstream lines(text());
+        std::string line;
+        std::string found;
+        while (std::getline(lines, line))
+            if (line.rfind("tidewire-help: ", 0) == 0)
+                found += line + "\n";
+        return found;
+    }
+    bool waitForReports(std::size_t count)
+    {
+        return test::waitForFile(output, getpid(), [&] {
+            const std::string all = reports();
+            return static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) >= count;
+        }, 30000);
+    }
+
+    test::TempPrefix prefix;
+    const std::string output = prefix.file("viewer-output.txt");
+
+private:
+    FileDescriptor m_savedStderr;
 };
 
-TEST_F(HelpViewerWindow, TheProgramsPathOpensTheIntroduction)
+TEST_F(HtmlHelpCall, TheTopicGoesToAViewerProcessAndASecondCallToTheSameViewer)
 {
-    ASSERT_TRUE(open(programsHelpPath()));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Tidewire Help");
-    EXPECT_EQ(documentTitle(), "Introducing Tidewire");
-    EXPECT_TRUE(shownText().contains("TCP port 5023"));
-    const auto* contents = window->findChild<QTreeWidget*>();
-    ASSERT_TRUE(contents);
-    EXPECT_GE(contents->topLevelItemCount(), 8);
-    ASSERT_TRUE(contents->currentItem());
-    EXPECT_EQ(contents->currentItem()->text(0), "Introducing Tidewire");
+    reportsPerViewer(2);
+    const pid_t viewer = viewerOf(call(programsHelpPath("::/Introducing Tidewire.htm")));
+    ASSERT_GT(viewer, 0);
+    EXPECT_NE(viewer, getpid());
+    ASSERT_TRUE(waitForReports(1)) << text();
+    EXPECT_EQ(reports(), shows("Introducing Tidewire"));
+
+    EXPECT_EQ(viewerOf(call(programsHelpPath("::/Client.htm"))), viewer);
+    ASSERT_TRUE(waitForReports(2)) << text();
+    EXPECT_EQ(reports(), shows("Introducing Tidewire") + shows("The client and KeyGuard"));
+    EXPECT_TRUE(ended(viewer));  // after its last report, as asked
 }
 
-TEST_F(HelpViewerWindow, ImagesComeOutOfTheFile)
+TEST_F(HtmlHelpCall, CallsMadeTogetherBringUpOneViewer)
 {
-    ASSERT_TRUE(open(programsHelpPath()));
-    const QVariant image = browser()->loadResource(QTextDocument::ImageResource,
-                                                   QUrl("chm:/images/overview.png"));
-    QImage picture;
-    ASSERT_TRUE(picture.loadFromData(image.toByteArray()));
-    EXPECT_GT(picture.width(), 100);
+    reportsPerViewer(3);
+    const pid_t first = viewerOf(call(programsHelpPath("::/Introducing Tidewire.htm")));
+    const pid_t second = viewerOf(call(programsHelpPath("::/Client.htm")));
+    const pid_t third = viewerOf(call(programsHelpPath("::/Troubleshooting.htm")));
+    ASSERT_TRUE(first > 0 && second > 0 && third > 0);
+    // Whichever viewer took the socket shows all three and ends; a second one would wait for
+    // reports that never come.
+    ASSERT_TRUE(waitForReports(3)) << text();
+    for (const pid_t viewer : {first, second, third})
+        EXPECT_TRUE(ended(viewer)) << viewer << "\n" << text();
+    for (const char* title : {"Introducing Tidewire", "The client and KeyGuard", "Troubleshooting"})
+        EXPECT_NE(reports().find(shows(title)), std::string::npos) << text();
 }
 
-TEST_F(HelpViewerWindow, LinksBackAndForward)
+// A viewer that dies (here killed) leaves its socket behind: the next call starts a new viewer,
+// and the caller never notices.
+TEST_F(HtmlHelpCall, AViewerThatDiedIsReplacedByTheNextCall)
 {
-    ASSERT_TRUE(open(programsHelpPath()));
-    QAction* back = action("&Back");
-    QAction* forward = action("&Forward");
-    ASSERT_TRUE(back && forward);
-    EXPECT_FALSE(back->isEnabled());
+    reportsPerViewer(2);
+    const pid_t dead = viewerOf(call(programsHelpPath("::/Introducing Tidewire.htm")));
+    ASSERT_GT(dead, 0);
+    ASSERT_TRUE(waitForReports(1)) << text();
+    ASSERT_EQ(kill(dead, SIGKILL), 0);
+    ASSERT_TRUE(ended(dead));
+    struct stat left {};
+    EXPECT_EQ(stat(viewerSocketPath().c_str(), &left), 0) << "the dead viewer's socket is still there";
 
-    emit browser()->anchorClicked(QUrl("Server%20Window.htm"));
-    EXPECT_EQ(documentTitle(), "The server window and its menus");
-    emit browser()->anchorClicked(QUrl("Troubleshooting.htm#dropped"));
-    EXPECT_EQ(documentTitle(), "Troubleshooting");
-    emit browser()->anchorClicked(QUrl("https://example.org/"));
-    EXPECT_EQ(documentTitle(), "Troubleshooting");  // a web address is not followed
-
-    ASSERT_TRUE(back->isEnabled());
-    back->trigger();
-    EXPECT_EQ(documentTitle(), "The server window and its menus");
-    back->trigger();
-    EXPECT_EQ(documentTitle(), "Introducing Tidewire");
-    EXPECT_FALSE(back->isEnabled());
-    ASSERT_TRUE(forward->isEnabled());
-    forward->trigger();
-    EXPECT_EQ(documentTitle(), "The server window and its menus");
+    reportsPerViewer(1);
+    const pid_t next = viewerOf(call(programsHelpPath("::/Client.htm")));
+    ASSERT_GT(next, 0);
+    EXPECT_NE(next, dead);
+    ASSERT_TRUE(waitForReports(2)) << text();
+    EXPECT_EQ(reports(), shows("Introducing Tidewire") + shows("The client and KeyGuard"));
+    EXPECT_TRUE(ended(next));
 }
 
-TEST_F(HelpViewerWindow, ContentsAndSearchOpenTopics)
+TEST_F(HtmlHelpCall, OtherCommandsAndNoPathDoNothing)
 {
-    ASSERT_TRUE(open(programsHelpPath()));
-    auto* contents = window->findChild<QTreeWidget*>();
-    QTreeWidgetItem* client = contents->findItems("The client and KeyGuard", Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    ASSERT_TRUE(client);
-    emit contents->itemActivated(client, 0);
-    EXPECT_EQ(documentTitle(), "The client and KeyGuard");
-
-    auto* field = window->findChild<QLineEdit*>();
-    auto* results = window->findChild<QListWidget*>();
-    ASSERT_TRUE(field && results);
-    field->setText("dialout");
-    emit field->returnPressed();
-    ASSERT_GE(results->count(), 1);
-    QListWidgetItem* device = results->findItems("Putting a device behind COM1", Qt::MatchExactly).value(0);
-    ASSERT_TRUE(device);
-    emit results->itemActivated(device);
-    EXPECT_EQ(documentTitle(), "Putting a device behind COM1");
-
-    field->setText("nosuchwordanywhere");
-    emit field->returnPressed();
-    EXPECT_EQ(results->count(), 0);
-}
-
-TEST_F(HelpViewerWindow, WhatCannotBeShownGetsAMessage)
-{
-    tidewire::test::TempPrefix folder;
-    const std::string garbage = folder.file("garbage.chm");
-    std::ofstream(garbage) << "definitely not an ITSF file\n";
-    const struct {
-        std::string path;
-        const char* message;
-    } cases[] = {
-        {folder.file("Tidewire Help.chm") + "::/Introducing Tidewire.htm", "No such file or directory"},
-        {programsHelpPath("::/No Such Topic.htm"), "The topic \"/No Such Topic.htm\" is not in the help file"},
-        {garbage + "::/Introducing Tidewire.htm", "is not a compiled help file"},
-        {programsHelpPath(), "TCP port 5023"},  // and the good file again in the same window
-    };
-    for (const auto& c : cases) {
-        QWidget* shown = open(c.path);
-        ASSERT_TRUE(shown) << c.path;
-        EXPECT_TRUE(shown->isVisible());
-        EXPECT_TRUE(shownText().contains(QString::fromUtf8(c.message))) << c.path << "\n" << shownText().toStdString();
-    }
-}
-
-TEST_F(HelpViewerWindow, ASecondCallRaisesTheSameWindow)
-{
-    QWidget* first = open(programsHelpPath());
-    ASSERT_TRUE(first);
-    first->hide();
-    QWidget* second = open(programsHelpPath("::/Client.htm"));
-    EXPECT_EQ(second, first);
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(documentTitle(), "The client and KeyGuard");
-
-    // Closed, it is gone; the next call makes a new one.
-    first->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(window);
-    ASSERT_TRUE(open(programsHelpPath()));
-    EXPECT_EQ(documentTitle(), "Introducing Tidewire");
-}
-
-TEST_F(HelpViewerWindow, OtherCommandsAndNoPathDoNothing)
-{
-    EXPECT_EQ(tidewire::help::HtmlHelpA(nullptr, nullptr, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(tidewire::help::HtmlHelpA(nullptr, programsHelpPath().c_str(), 0x0F, 0), nullptr);
+    EXPECT_EQ(HtmlHelpA(nullptr, nullptr, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HtmlHelpA(nullptr, programsHelpPath("::/Introducing Tidewire.htm").c_str(), 0x0F, 0), nullptr);
+    EXPECT_EQ(reports(), "");
 }
 
 }  // namespace
+}  // namespace tidewire::help

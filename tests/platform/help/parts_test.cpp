@@ -3,11 +3,13 @@
 #include "platform/help/chmfile.h"
 #include "platform/help/sitemap.h"
 #include "platform/help/topicurl.h"
+#include "tests/platform/help/damagedhelp.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace tidewire::help {
 namespace {
@@ -128,6 +130,79 @@ TEST(ChmFileErrors, UnreadableAndForeignFiles)
     for (const std::string& object : truncated.objects())
         (void)truncated.read(object);
     (void)truncated.read("/Introducing Tidewire.htm");
+}
+
+// Recorded lengths no file of this size can back are refused before any memory is taken for them
+// (a 4 GiB or 1 TiB string); the rest of the file reads as before.
+TEST(ChmFileErrors, LengthsTheFileCannotHoldAreNotRead)
+{
+    test::TempPrefix folder;
+    const std::string built = test::builtHelpBytes();
+    const struct {
+        const char* object;
+        std::uint64_t length;
+    } cases[] = {
+        {"/Introducing Tidewire.htm", 0xFFFFFFFFu},
+        {"/Introducing Tidewire.htm", std::uint64_t {1} << 40},
+        {"/#SYSTEM", 0xFFFFFFFFu},
+        {"/Tidewire Help.hhc", std::uint64_t {1} << 62},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file("damaged.chm");
+        std::ofstream(path, std::ios::binary) << test::withObjectLength(built, c.object, c.length);
+        const ChmFile file(path);
+        ASSERT_EQ(file.status(), ChmFile::Status::Open) << c.object;
+        EXPECT_TRUE(file.contains(c.object)) << c.object;
+        EXPECT_FALSE(file.read(c.object)) << c.object << " " << c.length;
+        EXPECT_TRUE(file.read("/Client.htm")) << c.object;
+    }
+    // #SYSTEM unread: no title, no default topic.
+    std::ofstream(folder.file("system.chm"), std::ios::binary) << test::withObjectLength(built, "/#SYSTEM", 0xFFFFFFFFu);
+    EXPECT_EQ(ChmFile(folder.file("system.chm")).title(), "");
+}
+
+// A FIFO in the help file's place is no help file, and is not waited on for a writer.
+TEST(ChmFileErrors, AFifoIsNotAHelpFileAndIsNotWaitedFor)
+{
+    test::TempPrefix folder;
+    const std::string fifo = folder.file("Tidewire Help.chm");
+    ChmFile::Status status = ChmFile::Status::Open;
+    std::string error;
+    EXPECT_TRUE(test::returnsDespiteAFifoAt(fifo, [&] {
+        const ChmFile file(fifo);
+        status = file.status();
+        error = file.error();
+    }));
+    EXPECT_EQ(status, ChmFile::Status::NotCompiledHelp);
+    EXPECT_EQ(error, "not a regular file");
+}
+
+// Lists nested deeper than the contents tree goes add their entries at its deepest level: each
+// one stays in the tree, and walking the tree recurses no deeper than that.
+TEST(Sitemap, NestingBeyondTheLimitJoinsTheDeepestLevel)
+{
+    constexpr int kDepth = 1000;
+    QString html;
+    for (int i = 0; i < kDepth; ++i)
+        html += QString("<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\"></OBJECT>").arg(i);
+    html += QString("</UL>").repeated(kDepth) + "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"after\"></OBJECT></UL>";
+    const std::vector<ContentsEntry> top = parseSitemap(html);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[1].name, "after");  // the levels close again as they opened
+    int depth = 0;
+    int entries = 0;
+    std::function<void(const std::vector<ContentsEntry>&, int)> walk = [&](const std::vector<ContentsEntry>& level, int at) {
+        if (!level.empty())
+            depth = std::max(depth, at);
+        for (const ContentsEntry& entry : level) {
+            ++entries;
+            walk(entry.children, at + 1);
+        }
+    };
+    walk(top, 1);
+    EXPECT_EQ(depth, kMaxContentsDepth);
+    EXPECT_EQ(entries, kDepth + 1);
+    EXPECT_EQ(top[0].children[0].children[0].name, "2");
 }
 
 }  // namespace
