@@ -6,6 +6,7 @@
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+#include "server/history/logdialog.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -27,6 +28,10 @@ CBKVT100ServView::CBKVT100ServView()
     bindCommand(ID_REDRAW_REQUEST, [this] { OnRedrawRequest(); });
     bindUpdateCommand(ID_REDRAW_REQUEST,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->RedrawRequest()); });
+    bindCommand(ID_LOG_DEVICE_OUTPUT, [this] {
+        if (m_pEngine)
+            RunLogDialog(m_pEngine->DeviceLog(), this);
+    });
     bindCommand(ID_REPLAY_SCREEN, [this] { OnReplayScreen(); });
     bindUpdateCommand(ID_REPLAY_SCREEN,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->ReplayScreen()); });

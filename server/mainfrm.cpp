@@ -93,7 +93,8 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(QStringLiteral("&File"), {{ID_APP_EXIT, "E&xit"}});
     popup(QStringLiteral("&Serial"),
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
-           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"}});
+           {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"},
+           {ID_LOG_DEVICE_OUTPUT, "&Log Device Output..."}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
           {{ID_CONNECTIONS, "&Connections"}, {ID_REPLAY_SCREEN, "&Replay Screen to New Clients"}});
     if (documentMenu)

@@ -23,6 +23,7 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
     // next chunk meet exactly.
     if (m_replay.screen && m_terminal && !SendReplay(*client, m_terminal->ScreenSnapshot(m_replay.historyLines)))
         return -1;
+    m_log.clientConnected(*client);
     m_clients.push_back(std::move(client));
     reportState();
     return 0;
@@ -46,6 +47,7 @@ LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
         // The port never waits: what the device doesn't take yet waits in the port's own queue.
         // A write that fails at once throws; the block then stays for this client's next data.
         m_portFile->Write(block, length);
+        m_log.clientTyped(*client, block, length);
         received->Consume(block, length);
     }
     return 0;
@@ -82,6 +84,7 @@ void CServerEngineWnd::CloseClient(CClientSocket* client)
     if (found == m_clients.end())
         return;
     rememberDropped(**found);
+    m_log.clientLeft(**found);
     (*found)->Close();
     m_clients.erase(found);
     reportState();

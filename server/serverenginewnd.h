@@ -9,6 +9,7 @@
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
 #include "server/enginereport.h"
+#include "server/history/devicelog.h"
 #include "server/history/replay.h"
 #include "server/listeningsocket.h"
 #include "server/serial/serialcommconfig.h"
@@ -81,6 +82,8 @@ public:
     // Replay to late joiners (server/history/replay.h): read at creation; set, it is saved.
     bool ReplayScreen() const { return m_replay.screen; }
     bool SetReplayScreen(bool on);
+    // The device log (server/history/devicelog.h), configured from server.ini at creation.
+    CDeviceLog& DeviceLog() { return m_log; }
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -158,6 +161,7 @@ private:
     unsigned m_searchTries = 0;
     bool m_redrawRequest = true;
     ReplaySettings m_replay;
+    CDeviceLog m_log;
     EngineReport m_boxesOnly {this};
     EngineReport* m_report = &m_boxesOnly;
     WallClock m_clock = [] { return std::time(nullptr); };
