@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <csignal>
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     // Before any thread exists, so every thread inherits the blocked SIGTERM, SIGINT and SIGHUP.
     tidewire::blockTerminationSignals();
     tidewire::ignoreBrokenPipe();
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the device log's write, not the program
     tidewire::raiseOpenFileLimit();
     serverMessages();  // registered when the program loads, before the application object runs
 

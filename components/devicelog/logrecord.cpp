@@ -96,15 +96,11 @@ void appendRecord(std::string& out, Kind kind, std::int64_t micros, std::string_
     appendLittle(out, crc32(std::string_view(out).substr(checkedFrom)));
 }
 
-ParsedLog parseLog(std::string_view file)
+namespace {
+
+// Records from `at` on; with `growing`, a record cut short at the end ends the parse instead.
+std::size_t parseFrom(std::string_view file, std::size_t at, ParsedLog& parsed, bool growing)
 {
-    ParsedLog parsed;
-    std::size_t at = 0;
-    if (file.substr(0, kFileMagic.size()) == kFileMagic) {
-        at = kFileMagic.size();
-    } else {
-        parsed.damage.push_back({0, 0, "not a device log (no TWLOG1 header)"});
-    }
     while (at < file.size()) {
         Record record;
         std::size_t size = 0;
@@ -114,16 +110,51 @@ ParsedLog parseLog(std::string_view file)
             at += size;
             continue;
         }
-        // Resynchronise on the next record start that checks.
+        if (growing && why == "truncated record")
+            return at;
+        // Resynchronise on the next record start that checks (growing: or may yet check).
         std::size_t next = at + 1;
         for (; next < file.size(); ++next) {
-            std::string ignored;
-            if (file[next] == kRecordStart && recordAt(file, next, record, size, ignored))
+            std::string later;
+            if (file[next] == kRecordStart
+                && (recordAt(file, next, record, size, later) || (growing && later == "truncated record")))
                 break;
         }
         parsed.damage.push_back({at, next, why});
         at = next;
     }
+    return at;
+}
+
+}  // namespace
+
+ParsedLog parseLog(std::string_view file)
+{
+    ParsedLog parsed;
+    std::size_t at = 0;
+    if (file.substr(0, kFileMagic.size()) == kFileMagic)
+        at = kFileMagic.size();
+    else
+        parsed.damage.push_back({0, 0, "not a device log (no TWLOG1 header)"});
+    parseFrom(file, at, parsed, false);
+    return parsed;
+}
+
+ParsedLog parseGrowing(std::string_view bytes, bool atFileStart, std::size_t& wholeEnd)
+{
+    ParsedLog parsed;
+    std::size_t from = 0;
+    if (atFileStart) {
+        if (bytes.size() < kFileMagic.size() && kFileMagic.substr(0, bytes.size()) == bytes) {
+            wholeEnd = 0;  // the header itself is still on its way
+            return parsed;
+        }
+        if (bytes.substr(0, kFileMagic.size()) == kFileMagic)
+            from = kFileMagic.size();
+        else
+            parsed.damage.push_back({0, 0, "not a device log (no TWLOG1 header)"});
+    }
+    wholeEnd = parseFrom(bytes, from, parsed, true);
     return parsed;
 }
 

@@ -54,4 +54,10 @@ struct ParsedLog {
 // any input; allocates no more than the input's size.
 ParsedLog parseLog(std::string_view file);
 
+// For a file read piece by piece or still being written: the records of `bytes`, which begin at
+// the file's start (the header first) or at a record start, where a record cut short at the end
+// is not damage but not yet whole. `wholeEnd` gets the offset after the last whole record (the
+// header counts as one), where the next piece goes on. Damage offsets are relative to `bytes`.
+ParsedLog parseGrowing(std::string_view bytes, bool atFileStart, std::size_t& wholeEnd);
+
 }  // namespace tidewire::devicelog
