@@ -23,7 +23,6 @@ using namespace tidewire::host;
 
 namespace {
 
-constexpr LONG kServerPort = 5023;
 constexpr const char* kTerminalConfig = "BKVT100ConfigClient";
 constexpr SHORT kTerminalFont = 7;  // the DEC medium font
 constexpr char kConnectByte = '\x17';
@@ -128,10 +127,19 @@ void CBKVT100View::ConnectTo(const std::string& address)
     if (m_connected != 0 || !m_pSkt || !m_pVt)
         return;
     try {
+        const ServerAddress server = parseServerAddress(address);
+        if (!server.problem.isEmpty()) {
+            tidewire::messageBox(server.problem, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         m_peer = QString::fromLatin1(address.c_str());
-        const LONG resolved = m_pSkt->NameToAddr(address.c_str());
-        // OnSocketConnect (or OnSocketError) runs inside Connect.
-        if (!m_pSkt->Connect(kSocketProtocolTcp, resolved, kServerPort))
+        m_server = server;
+        // OnSocketConnect (or OnSocketError) runs inside Connect. An IPv6 address goes to the
+        // control as text: NameToAddr's answer holds an IPv4 address only.
+        const bool connected = server.ipv6
+            ? m_pSkt->ConnectHost(kSocketProtocolTcp, server.host.c_str(), server.port)
+            : m_pSkt->Connect(kSocketProtocolTcp, m_pSkt->NameToAddr(server.host.c_str()), server.port);
+        if (!connected)
             return;
         if (!m_pVt->Initialize(kTerminalConfig))
             return;
@@ -198,9 +206,9 @@ QString CBKVT100View::connectFailureDetail(SHORT code)
     if (code != kSktErrConnect && code != kSktErrNoRemoteAddress)
         return {};
     const QString reason = m_pSkt ? QString::fromLatin1(m_pSkt->GetLastErrorText().c_str()) : QString();
-    // The address as it was given, and for a failed connect the port it was tried on.
-    const QString where = code == kSktErrConnect ? QStringLiteral("%1:%2").arg(m_peer).arg(kServerPort)
-                                                 : QStringLiteral("\"%1\"").arg(m_peer);
+    // The host as it was given, and for a failed connect the port it was tried on.
+    const QString where = code == kSktErrConnect ? hostAndPort(m_server)
+                                                 : QStringLiteral("\"%1\"").arg(QString::fromLatin1(m_server.host.c_str()));
     return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 

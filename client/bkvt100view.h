@@ -1,11 +1,12 @@
 // CBKVT100View: the client's one view. It hosts the terminal control (child 61446, filling the
 // view: the client's screen and keyboard) and the hidden socket control (child 61447: the TCP
-// connection to the server on port 5023). It writes what the server sends into the terminal with
+// connection to the server, on port 5023 unless the address names another). It writes what the server sends into the terminal with
 // every 0x00 removed, sends what the terminal produces through the KeyGuard filter (with KeyGuard
 // on only 0x17 passes), shows a box for each socket error, keeps "KeyGuard" and "Config Name", and
 // with "Reconnect Automatically" chosen tries a connection the server ended again every 2 s.
 #pragma once
 
+#include "client/serveraddress.h"
 #include "components/host/eventsink.h"
 #include "components/host/skt.h"
 #include "components/host/vt.h"
@@ -25,8 +26,9 @@ public:
 
     void OnInitialUpdate() override;
 
-    // Commands 32771 and 32772. ConnectTo connects to `address` without reading or storing the
-    // setting (the command line's HOST); OnFileConnect takes the stored "IP Address".
+    // Commands 32771 and 32772. ConnectTo connects to `address` (HOST or HOST:PORT) without
+    // reading or storing the setting (the command line's); OnFileConnect takes the stored "IP
+    // Address". An address that names no server is refused with a box saying why.
     void OnFileConnect();
     void ConnectTo(const std::string& address);
     void OnFileDisconnect();
@@ -81,6 +83,7 @@ private:
     int m_connected = 0;
     int m_keyGuard = 1;
     QString m_peer;  // the address text of the current connection, for the status bar
+    ServerAddress m_server;  // the host and port it names
     bool m_reconnect = false;
     QTimer m_reconnectTimer;
     int m_reconnectTries = 0;

@@ -1,4 +1,4 @@
-// BKVT100: the relay client program. "BKVT100 HOST" connects to HOST at once; --help and
+// BKVT100: the relay client program. "BKVT100 HOST[:PORT]" connects to HOST at once; --help and
 // --version answer and exit; an option or a second argument is refused before a window is made.
 #include "client/bkvt100app.h"
 #include "client/bkvt100view.h"
@@ -14,9 +14,9 @@
 namespace {
 
 const char* const kUsage =
-    "usage: BKVT100 [HOST]\n"
-    "Shows the terminal of a Tidewire server; with HOST (a name or IPv4 address) it connects to\n"
-    "the server there on TCP port 5023 at once.\n";
+    "usage: BKVT100 [HOST[:PORT] | [IPV6]:PORT]\n"
+    "Shows the terminal of a Tidewire server; with HOST (a name, an IPv4 or IPv6 address) it\n"
+    "connects to the server there at once, on TCP port PORT (5023 when none is given).\n";
 
 }  // namespace
 

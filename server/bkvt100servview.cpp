@@ -11,6 +11,7 @@
 #include "server/servermessages.h"
 #include "server/serversettings.h"
 #include "server/serverstrings.h"
+#include "server/typing/typingdlg.h"
 
 #include <QResizeEvent>
 #include <new>
@@ -36,6 +37,7 @@ CBKVT100ServView::CBKVT100ServView()
     bindUpdateCommand(ID_REPLAY_SCREEN,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->ReplayScreen()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
+    bindCommand(ID_TYPING, [this] { OnTyping(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
@@ -74,6 +76,8 @@ int CBKVT100ServView::OnCreate()
     m_pConnectionList->SetClientList(&m_pEngine->GetClientList(), &m_pEngine->GetDroppedClients());
     if (!m_pConnectionList->Create(this))
         return -1;
+    m_pConnectionList->rowMenu()->setHandler(
+        [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
     return 0;
 }
@@ -130,21 +134,43 @@ void CBKVT100ServView::OnPortConfiguration()
 // Serial > Send Redraw Request on Connect: toggled and kept in the instance's server.ini.
 void CBKVT100ServView::OnRedrawRequest()
 {
-    if (!m_pEngine || m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
-        return;
+    if (m_pEngine && !m_pEngine->SetRedrawRequest(!m_pEngine->RedrawRequest()))
+        warnUnsaved();
+}
+
+void CBKVT100ServView::warnUnsaved()
+{
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
+// TCP-IP > Typing...: the policy for every client the operator has not decided for.
+void CBKVT100ServView::OnTyping()
+{
+    if (!m_pEngine)
+        return;
+    CTypingDlg dialog(m_pEngine->GetTypingPolicy(), this);
+    if (dialog.exec() == QDialog::Accepted && !m_pEngine->SetTypingPolicy(dialog.policy()))
+        warnUnsaved();
+}
+
+void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
+{
+    CClientSocket* client = m_pEngine ? m_pEngine->FindClient(address, port) : nullptr;
+    if (!client)
+        return;  // gone since the list showed it
+    if (action == RowAction::Disconnect)
+        m_pEngine->DisconnectClient(client);
+    else
+        m_pEngine->SetClientTyping(client, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+}
+
 // TCP-IP > Replay Screen to New Clients: toggled and kept in the instance's server.ini.
 void CBKVT100ServView::OnReplayScreen()
 {
-    if (!m_pEngine || m_pEngine->SetReplayScreen(!m_pEngine->ReplayScreen()))
-        return;
-    tidewire::messageBoxWithDetail(
-        QStringLiteral("Unable to save the setting; it holds until the server ends."),
-        QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+    if (m_pEngine && !m_pEngine->SetReplayScreen(!m_pEngine->ReplayScreen()))
+        warnUnsaved();
 }
 
 void CBKVT100ServView::OnConnections()

@@ -35,6 +35,7 @@ public:
     void OnRedrawRequest();
     void OnReplayScreen();
     void OnConnections();
+    void OnTyping();
     void OnColors();
     void OnHelpContents();
 
@@ -44,6 +45,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The operator's choice on a connection list row, applied to that client.
+    void OnConnectionRowAction(const QString& address, UINT port, RowAction action);
+    static void warnUnsaved();
+
     // The engine's report here: its boxes, and the frame's status bar saying how the server
     // stands and what trouble it carries on with.
     class Report : public EngineReport {

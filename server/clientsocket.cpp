@@ -29,6 +29,7 @@ QString closeReasonText(CloseReason reason)
     case CloseReason::Reset: return QStringLiteral("reset");
     case CloseReason::StoppedReading: return QStringLiteral("stopped reading");
     case CloseReason::FloodedPort: return QStringLiteral("flooded the port");
+    case CloseReason::Disconnected: return QStringLiteral("disconnected");
     }
     return {};
 }

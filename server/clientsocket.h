@@ -4,6 +4,7 @@
 
 #include "platform/net/asyncsocket.h"
 #include "server/ringbuffer.h"
+#include "server/typing/clienttyping.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,7 +18,7 @@ class CServerEngineWnd;
 using WallClock = std::function<std::time_t()>;
 
 // Why a client left, as the connection list shows it.
-enum class CloseReason { Closed, Reset, StoppedReading, FloodedPort };
+enum class CloseReason { Closed, Reset, StoppedReading, FloodedPort, Disconnected };
 QString closeReasonText(CloseReason reason);
 
 class CClientSocket : public CAsyncSocket {
@@ -41,6 +42,7 @@ public:
     std::uint64_t m_bytesSent = 0;
     CloseReason m_closeReason = CloseReason::Closed;  // set before the close request is sent
     bool m_firstByteSeen = false;                     // the connection's first byte has reached the engine
+    ClientTyping m_typing;                            // whether its keys reach the device
 
 private:
     CServerEngineWnd* m_pOwner;  // not owned

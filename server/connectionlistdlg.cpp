@@ -25,6 +25,12 @@ void setGreyed(QTreeWidgetItem* row, bool greyed, const QPalette& palette)
         row->setForeground(column, brush);
 }
 
+void putTyping(QTreeWidgetItem* row, const ClientTyping& typing)
+{
+    row->setText(CConnectionListDlg::kTypes, typesText(typing));
+    row->setText(CConnectionListDlg::kTyped, QString::number(typing.typed));
+}
+
 }  // namespace
 
 CConnectionListDlg::CConnectionListDlg(QWidget* parent) : QDialog(parent)
@@ -59,26 +65,31 @@ bool CConnectionListDlg::Create(QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(fromDialogUnits(dialogFont, 7, 7, 275, 95));
-    // The five columns are wider than the list: it scrolls sideways to the last of them.
+    // The columns are wider than the list: it scrolls sideways to the last of them.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setFrameShape(QFrame::Box);
+    m_rowMenu = new ConnectionRowMenu(m_list, kAddress, kPort, [](const QTreeWidgetItem* row) {
+        return !row->data(0, kGreyedRole).toBool() && !row->text(kPort).isEmpty();
+    });
     return OnInitDialog();
 }
 
 bool CConnectionListDlg::OnInitDialog()
 {
     const int half = m_list->frameGeometry().width() / 2;
-    m_list->setColumnCount(5);
+    m_list->setColumnCount(kColumns);
     m_list->setHeaderLabels({QStringLiteral("IP Address"), QStringLiteral("Connection Time"),
-                             QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued")});
+                             QStringLiteral("Port"), QStringLiteral("Sent"), QStringLiteral("Queued"),
+                             QStringLiteral("Types"), QStringLiteral("Typed")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft);
     m_list->setColumnWidth(kAddress, half);
     m_list->setColumnWidth(kConnectionTime, half);
     m_list->headerItem()->setToolTip(kQueued, QStringLiteral("Bytes waiting for the client, of at most 10000"));
+    m_list->headerItem()->setToolTip(kTyped, QStringLiteral("Bytes of the client that went to the device"));
     return true;
 }
 
@@ -167,6 +178,7 @@ void CConnectionListDlg::putDropped(int row, int oldCount, const DroppedClient& 
     item->setText(kPort, QString::number(client.port));
     item->setText(kSent, QString::number(client.sent));
     item->setText(kQueued, QString::number(client.queued));
+    putTyping(item, client.typing);
     setGreyed(item, true, palette());
 }
 
@@ -184,7 +196,7 @@ void CConnectionListDlg::RefreshList()
             QTreeWidgetItem* first = m_list->topLevelItem(0);
             if (first->text(kAddress) != kNoClients)
                 first->setText(kAddress, kNoClients);
-            for (int column = kConnectionTime; column <= kQueued; ++column)
+            for (int column = kConnectionTime; column < kColumns; ++column)
                 if (!first->text(column).isEmpty())
                     first->setText(column, QString());
         }
@@ -207,6 +219,7 @@ void CConnectionListDlg::RefreshList()
                 item->setText(kSent, QString::number(client->m_bytesSent));
                 const CRingBuffer* queue = client->GetSendBuffer();
                 item->setText(kQueued, QString::number(queue ? queue->count() : 0));
+                putTyping(item, client->m_typing);
                 setGreyed(item, false, palette());
             }
             ++j;

@@ -1,12 +1,14 @@
 // CConnectionListDlg: the modeless "Connection List" (template 130). While shown it brings its
 // report list up to date once a second from the engine's client list: address and time connected
-// per client in connection order, then the client's port, bytes sent and bytes queued. Clients that
-// left in the last ten seconds follow greyed, with the reason they went. The list grows with the
-// window and scrolls sideways to its last columns. It never changes the client list; "Close", Esc
+// per client in connection order, then the client's port, bytes sent and bytes queued, whether it
+// types and the bytes it typed. Clients that left in the last ten seconds follow greyed, with the
+// reason they went. The list grows with the window and scrolls sideways to its last columns. It
+// never changes the client list: its row menu hands the operator's choice to the view. "Close", Esc
 // and the close box hide it, and only the view destroys it.
 #pragma once
 
 #include "server/serverenginewnd.h"
+#include "server/typing/connectionrowmenu.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -21,7 +23,7 @@ public:
     static constexpr UINT kTemplateId = 130;
     static constexpr int kListId = 1000;
     static constexpr int kRefreshMs = 1000;
-    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued };
+    enum Column { kAddress, kConnectionTime, kPort, kSent, kQueued, kTypes, kTyped, kColumns };
 
     explicit CConnectionListDlg(QWidget* parent = nullptr);
 
@@ -35,6 +37,8 @@ public:
     void RefreshList();
 
     QTreeWidget* listControl() const { return m_list; }
+    // The menu on a client's row (exists once created).
+    ConnectionRowMenu* rowMenu() const { return m_rowMenu; }
 
     // "%D Days, %H:%M:%S" of a time span in seconds.
     static QString formatElapsed(std::time_t seconds);
@@ -55,6 +59,7 @@ private:
     const std::deque<DroppedClient>* m_pDropped = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_close = nullptr;
+    ConnectionRowMenu* m_rowMenu = nullptr;
     QBasicTimer m_timer;
     WallClock m_clock = [] { return std::time(nullptr); };
 };

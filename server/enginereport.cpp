@@ -35,11 +35,16 @@ void EngineReport::showFailure(const QString& text, const QString& detail, UINT 
 
 void EngineReport::showTrouble(const QString& text, const QString& line, UINT type)
 {
+    showNotice(line);
+    tidewire::messageBox(text, type);
+}
+
+void EngineReport::showNotice(const QString& line)
+{
     if (m_source) {
         QStatusTipEvent tip(line);
         QCoreApplication::sendEvent(m_source, &tip);
     }
-    tidewire::messageBox(text, type);
 }
 
 void EngineReport::stateChanged(const EngineState&) {}

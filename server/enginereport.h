@@ -41,6 +41,9 @@ public:
     // A trouble the engine carries on with (settings refused, writes dropped): its box, and `line`
     // in the status bar, where it stays until the next prompt.
     virtual void showTrouble(const QString& text, const QString& line, UINT type);
+    // A passing event the operator should hear of without a box (clients refused over the limit):
+    // `line` in the status bar; a headless report prints it.
+    virtual void showNotice(const QString& line);
     // The server's state changed; the base shows nothing.
     virtual void stateChanged(const EngineState& state);
 

@@ -13,11 +13,12 @@ LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
     std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
     if (!client)
         return -1;
-    if (!m_listeningSocket->Accept(*client) || !client->AllocateBuffers())
+    if (!m_listeningSocket->Accept(*client) || refuseOverLimit() || !client->AllocateBuffers())
         return -1;  // the client object goes, closing any connection it got
     const int noDelay = 1;
     client->SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
+    client->m_typing.policyAllows = m_typingPolicy.mayType(client->m_peerAddress.toStdString());
     client->m_connectionTime = m_clock();
     // Every byte so far is in the terminal and none after it has gone out: the snapshot and the
     // next chunk meet exactly.
@@ -46,7 +47,8 @@ LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
         received->GetReadBlock(block, length);
         // The port never waits: what the device doesn't take yet waits in the port's own queue.
         // A write that fails at once throws; the block then stays for this client's next data.
-        m_portFile->Write(block, length);
+        // A watcher's block is read all the same and goes no further, but for its 0x17 bytes.
+        writeTyped(client->m_typing, *m_portFile, block, length);
         m_log.clientTyped(*client, block, length);
         received->Consume(block, length);
     }
@@ -98,7 +100,7 @@ void CServerEngineWnd::rememberDropped(const CClientSocket& client)
         m_dropped.pop_front();
     const CRingBuffer* queue = client.GetSendBuffer();
     m_dropped.push_back({client.m_peerAddress, client.m_peerPort, client.m_bytesSent,
-                         queue ? queue->count() : 0, now, client.m_closeReason});
+                         queue ? queue->count() : 0, now, client.m_closeReason, client.m_typing});
 }
 
 bool CServerEngineWnd::isDropped(const CClientSocket* client) const

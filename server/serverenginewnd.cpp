@@ -98,6 +98,8 @@ int CServerEngineWnd::OnCreate()
         return -1;
     LoadPortSettings(*m_portConfig, GetConfigFilePath());
     m_redrawRequest = LoadRedrawRequest();
+    m_typingPolicy = LoadTypingPolicy(m_typingProblems);
+    m_clientLimit = ClientLimit::load();
     m_replay = LoadReplaySettings();
     m_log.setTrouble([this](const QString& text) { m_report->showTrouble(text, text, MB_OK | MB_ICONWARNING); });
     m_log.stateChanged(State());
@@ -258,6 +260,7 @@ BOOL CServerEngineWnd::Start()
         return FALSE;
     // Whatever the outcome, the state is told: a failed start has closed the port again.
     const AtScopeEnd told([this] { reportState(); });
+    reportTypingProblems();
     if (!openPort())
         return FALSE;
     DWORD mask = 0;

@@ -15,6 +15,8 @@
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
 #include "server/serial/serialreaderthread.h"
+#include "server/typing/clientlimit.h"
+#include "server/typing/typingpolicy.h"
 
 #include <QString>
 #include <atomic>
@@ -35,6 +37,7 @@ struct DroppedClient {
     DWORD queued = 0;  // discarded with the client
     std::time_t dropped = 0;
     CloseReason reason = CloseReason::Closed;
+    ClientTyping typing;
 };
 
 class CServerEngineWnd : public CWnd {
@@ -84,6 +87,19 @@ public:
     bool SetReplayScreen(bool on);
     // The device log (server/history/devicelog.h), configured from server.ini at creation.
     CDeviceLog& DeviceLog() { return m_log; }
+
+    // Who may type (serverengine_typing.cpp): the policy, read from server.ini at creation; set,
+    // it holds for every client the operator has not decided for, and is saved (false when the
+    // file could not be written; it holds for this run all the same).
+    const TypingPolicy& GetTypingPolicy() const { return m_typingPolicy; }
+    bool SetTypingPolicy(TypingPolicy policy);
+    // The operator's choice for one connection, until it closes.
+    void SetClientTyping(CClientSocket* client, TypingOverride choice);
+    // Closes a client at the operator's word.
+    void DisconnectClient(CClientSocket* client);
+    // The live client at that peer address and port, or null.
+    CClientSocket* FindClient(const QString& address, UINT port) const;
+    UINT MaxClients() const { return m_clientLimit.max(); }
 
     // Message handlers (0 done, -1 when the argument or state does not allow the work).
     LRESULT OnSerialData(WPARAM, LPARAM);
@@ -139,6 +155,8 @@ private:
     bool reopenLostPort();
     void setRetrying(bool retrying);
     void rememberDropped(const CClientSocket& client);
+    bool refuseOverLimit();
+    void reportTypingProblems();
 
     tidewire::host::CVt* m_terminal;  // not owned
     CWnd* m_view;                     // not owned
@@ -162,6 +180,9 @@ private:
     bool m_redrawRequest = true;
     ReplaySettings m_replay;
     CDeviceLog m_log;
+    TypingPolicy m_typingPolicy;
+    QString m_typingProblems;  // what server.ini's [Typing] had that was skipped, until told
+    ClientLimit m_clientLimit;
     EngineReport m_boxesOnly {this};
     EngineReport* m_report = &m_boxesOnly;
     WallClock m_clock = [] { return std::time(nullptr); };

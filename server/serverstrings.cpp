@@ -18,6 +18,7 @@ void addServerStrings()
          "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},
         {ID_LOG_DEVICE_OUTPUT, "Keep every byte the device sends, with its time, in log files\nDevice Log"},
         {ID_REPLAY_SCREEN, "Send each new client the current screen before the live stream\nReplay Screen"},
+        {ID_TYPING, "Choose which clients may type into the device\nTyping"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {IDC_VT220_CONTROL, "VT220 Control ID"},
         {IDC_SERVER_ENGINE, "VT100 Server ID"},

@@ -16,6 +16,7 @@ constexpr UINT ID_REDRAW_REQUEST = 32776;  // Serial > Send Redraw Request on Co
 constexpr UINT ID_REPLAY_SCREEN = 32780;   // TCP-IP > Replay Screen to New Clients
 constexpr UINT ID_LOG_DEVICE_OUTPUT = 32781;  // Serial > Log Device Output...
 constexpr UINT ID_HELP_CONTENTS = 32775;
+constexpr UINT ID_TYPING = 32785;          // TCP-IP > Typing...
 constexpr UINT IDC_VT220_CONTROL = 61446;  // "VT220 Control ID"
 constexpr UINT IDC_SERVER_ENGINE = 61447;  // "VT100 Server ID"
 

@@ -137,7 +137,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     const std::string log = m_folder + "/log";
     switch (m_setup.kind) {
     case RelayKind::Server:
-    case RelayKind::ServerShown: {
+    case RelayKind::ServerShown:
+    case RelayKind::ServerListed: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -147,6 +148,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         std::ofstream(m_folder + "/BKCCfg.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(kDefaultRecord), sizeof kDefaultRecord);
         env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
+        if (m_setup.kind == RelayKind::ServerListed)
+            std::ofstream(m_prefix + "/server.ini") << "[Typing]\nPolicy=listed\nAllowed=127.0.0.2\n";
         if (m_setup.kind == RelayKind::ServerShown) {
             const char* display = std::getenv("DISPLAY");
             if (!display)

@@ -1,6 +1,7 @@
 // The relays under test, each started fresh in a temporary folder with its own pty as the device:
 // BKVT100Serv (copied beside its BKCCfg.dat, with a fresh prefix whose COM1 is the pty; without a
-// display, or with its terminal window shown on the bench's display), ser2net in
+// display, with its terminal window shown on the bench's display, or with only a listed address
+// allowed to type: the bench's clients all come from 127.0.0.1 and so all watch), ser2net in
 // raw mode (default and tuned), and the minimal fan-out loop that is the harness's own ceiling.
 #pragma once
 
@@ -13,7 +14,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, ServerShown, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, ServerListed, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;

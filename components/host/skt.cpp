@@ -42,6 +42,13 @@ BOOL CSkt::Connect(SHORT protocol, LONG address, LONG port)
                            arguments(com::Variant::i2(protocol), com::Variant::i4(address), com::Variant::i4(port))));
 }
 
+BOOL CSkt::ConnectHost(SHORT protocol, const char* host, LONG port)
+{
+    return toBool(invokeAs(VT_BOOL, kDispConnectHost, DISPATCH_METHOD,
+                           arguments(com::Variant::i2(protocol), com::Variant::bstr(host ? host : ""),
+                                     com::Variant::i4(port))));
+}
+
 SHORT CSkt::GetReceiveCount()
 {
     com::Variant result = invokeAs(VT_I2, kDispReceiveCount, DISPATCH_PROPERTYGET);

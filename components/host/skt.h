@@ -21,6 +21,8 @@ public:
 
     LONG NameToAddr(const char* host);
     BOOL Connect(SHORT protocol, LONG address, LONG port);
+    // Connect by name or IPv4 or IPv6 address, resolved by the control.
+    BOOL ConnectHost(SHORT protocol, const char* host, LONG port);
     SHORT GetReceiveCount();
     void SetReceiveLen(SHORT length);
     // `buffer` holds a one-dimensional byte array; the control fills the start of its data.

@@ -22,6 +22,9 @@ enum SktDispid : DISPID {
     // get, string: the system's words for why the last failed NameToAddr or Connect failed
     // ("Connection refused"); empty when it gave none. Beyond the original control's interface.
     kDispLastErrorText = 60,
+    // (short protocol, host, long port) BOOL: Connect to a name or an IPv4 or IPv6 address,
+    // resolved by the control (a failure as NameToAddr's: OnError 7). Beyond the original interface.
+    kDispConnectHost = 61,
 };
 
 enum SktEventDispid : DISPID {

@@ -37,35 +37,29 @@ void SktConnection::Socket::OnClose(int)
         owner.m_events.closed();
 }
 
-ConnectFailure SktConnection::connect(std::uint32_t addressHostOrder, std::uint16_t port,
-                                      std::chrono::milliseconds timeout)
+ConnectFailure SktConnection::connect(const net::SocketAddress& remote, std::chrono::milliseconds timeout)
 {
     if (connected())
         return ConnectFailure::None;
     if (m_connecting)
         return fail(ConnectFailure::Connect, EALREADY);  // called again from the wait's idle hook
-    if (!m_socket.Create(0, SOCK_STREAM, FD_READ | FD_CLOSE))
+    if (!m_socket.Create(0, SOCK_STREAM, FD_READ | FD_CLOSE, nullptr, remote.family()))
         return fail(ConnectFailure::NoSocket, errno);
-    const ConnectFailure failure = connectCreated(addressHostOrder, port, timeout);
+    const ConnectFailure failure = connectCreated(remote, timeout);
     if (failure != ConnectFailure::None)
         m_socket.Close();
     return failure;
 }
 
 // The reason kept for a failed call of the platform's socket is errno, as its system call left it.
-ConnectFailure SktConnection::connectCreated(std::uint32_t addressHostOrder, std::uint16_t port,
-                                             std::chrono::milliseconds timeout)
+ConnectFailure SktConnection::connectCreated(const net::SocketAddress& remote, std::chrono::milliseconds timeout)
 {
     if (!m_socket.Bind(0))
         return fail(ConnectFailure::Bind, errno);
     const linger lingerOn {1, kLingerSeconds};
     if (!m_socket.SetSockOpt(SO_LINGER, &lingerOn, sizeof lingerOn))
         return fail(ConnectFailure::Setup, errno);
-    sockaddr_in remote {};
-    remote.sin_family = AF_INET;
-    remote.sin_addr.s_addr = htonl(addressHostOrder);
-    remote.sin_port = htons(port);
-    if (!m_socket.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote)) {
+    if (!m_socket.Connect(remote.get(), static_cast<int>(remote.size))) {
         if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
             return fail(ConnectFailure::Connect, errno);
         m_connecting = true;

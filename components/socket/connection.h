@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/net/asyncsocket.h"
+#include "platform/net/resolver.h"
 
 #include <chrono>
 #include <functional>
@@ -37,8 +38,8 @@ public:
     SktConnection(const SktConnection&) = delete;
     SktConnection& operator=(const SktConnection&) = delete;
 
-    // addressHostOrder and port as the caller gives them; `timeout` bounds the wait.
-    ConnectFailure connect(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
+    // To `remote` (IPv4 or IPv6, its port set); `timeout` bounds the wait.
+    ConnectFailure connect(const net::SocketAddress& remote, std::chrono::milliseconds timeout);
     // The errno of the last failed connect (ETIMEDOUT when the peer never answered).
     int connectError() const { return m_connectError; }
     bool connected() const { return m_socket.m_hSocket != INVALID_SOCKET && !m_connecting; }
@@ -63,7 +64,7 @@ private:
     };
 
     // connect() once the socket exists: bind, linger, connect and the wait for it.
-    ConnectFailure connectCreated(std::uint32_t addressHostOrder, std::uint16_t port, std::chrono::milliseconds timeout);
+    ConnectFailure connectCreated(const net::SocketAddress& remote, std::chrono::milliseconds timeout);
     // Waits until the socket can be written or `deadline` passes, calling the idle hook between
     // short waits. False at the deadline, or when the connection was closed meanwhile.
     bool waitWritable(std::chrono::steady_clock::time_point deadline);

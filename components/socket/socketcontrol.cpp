@@ -129,6 +129,21 @@ LONG SocketControl::nameToAddr(const std::string& host)
 
 bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
 {
+    const net::SocketAddress remote = net::SocketAddress::ipv4(static_cast<std::uint32_t>(address), 0);
+    return connectTo(protocol, address != 0 ? &remote : nullptr, port, m_resolveErrorText);
+}
+
+bool SocketControl::connectHost(SHORT protocol, const std::string& host, LONG port)
+{
+    std::string reason = host.empty() ? "no name given" : "";
+    net::SocketAddress remote;
+    const bool resolved = !host.empty() && net::resolveAddress(host.c_str(), remote, &reason) == 0;
+    return connectTo(protocol, resolved ? &remote : nullptr, port, reason);
+}
+
+bool SocketControl::connectTo(SHORT protocol, const net::SocketAddress* address, LONG port,
+                              const std::string& unresolvedReason)
+{
     com::ComPtr<SocketControl> self(this);  // a handler of our events may release us
     if (m_connection.connected())
         return true;
@@ -136,14 +151,16 @@ bool SocketControl::connect(SHORT protocol, LONG address, LONG port)
     m_lastErrorText.clear();
     if (protocol != kSocketProtocolTcp)
         failure = kSktErrProtocolForAction;
-    else if (address == 0) {
+    else if (!address) {
         failure = kSktErrNoRemoteAddress;
-        m_lastErrorText = m_resolveErrorText;
+        m_lastErrorText = unresolvedReason;
     }
     else if (port < 1 || port > 0xFFFF)
         failure = kSktErrNoRemotePort;
     else {
-        switch (m_connection.connect(static_cast<std::uint32_t>(address), static_cast<std::uint16_t>(port), kConnectTimeout)) {
+        net::SocketAddress remote = *address;
+        remote.setPort(static_cast<std::uint16_t>(port));
+        switch (m_connection.connect(remote, kConnectTimeout)) {
         case ConnectFailure::None: break;
         case ConnectFailure::NoSocket: failure = kSktErrNoSocket; break;
         case ConnectFailure::Bind: failure = kSktErrBind; break;
@@ -253,6 +270,12 @@ const com::DispatchTable& SocketControl::dispatchTable()
          {{"protocol", VT_I2}, {"address", VT_I4}, {"port", VT_I4}},
          [](void* self, DispatchCall& call) {
              return setResult(call, control(self).connect(call.i2Arg(0), call.i4Arg(1), call.i4Arg(2)));
+         }},
+        {"ConnectHost", kDispConnectHost, DISPATCH_METHOD, VT_BOOL,
+         {{"protocol", VT_I2}, {"host", VT_BSTR}, {"port", VT_I4}},
+         [](void* self, DispatchCall& call) {
+             return setResult(call, control(self).connectHost(call.i2Arg(0), com::ansiTextFromBstr(call.bstrArg(1)),
+                                                              call.i4Arg(2)));
          }},
         {"ReceiveCount", kDispReceiveCount, DISPATCH_PROPERTYGET, VT_I2, {},
          [](void* self, DispatchCall& call) { return setResult(call, control(self).receiveCount()); }},

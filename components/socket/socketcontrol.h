@@ -48,6 +48,8 @@ public:
     // The operations behind the table. Byte areas are the data of one-dimensional byte arrays.
     LONG nameToAddr(const std::string& host);
     bool connect(SHORT protocol, LONG address, LONG port);
+    // Connect to a host given by name or IPv4 or IPv6 address, resolved here.
+    bool connectHost(SHORT protocol, const std::string& host, LONG port);
     SHORT receiveCount();
     SHORT receiveLen = kMaxReceiveCount;
     LONG receive(BYTE* data, ULONG size);
@@ -59,6 +61,8 @@ private:
     friend Object;
     ~SocketControl();
 
+    // Both connects: `address` null when the host was not resolved (`unresolvedReason` says why).
+    bool connectTo(SHORT protocol, const net::SocketAddress* address, LONG port, const std::string& unresolvedReason);
     void received();
     void peerClosed();
     void fireClose();

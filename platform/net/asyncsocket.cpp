@@ -59,6 +59,17 @@ BOOL nameOf(SOCKET fd, bool peer, std::string& address, UINT& port)
 // Binds `fd` to host:port; 0 or a socket error code.
 int bindTo(SOCKET fd, const char* host, UINT port)
 {
+    int family = AF_INET;
+    socklen_t familySize = sizeof family;
+    getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &familySize);
+    if (family == AF_INET6) {
+        sockaddr_in6 any {};
+        any.sin6_family = AF_INET6;
+        any.sin6_port = htons(static_cast<uint16_t>(port));
+        if (port > 0xFFFF || (host && *host))
+            return WSAEINVAL;
+        return ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 ? 0 : wsaErrorFromErrno(errno);
+    }
     sockaddr_in local {};
     if (const int code = socketAddress(host, port, local); code != 0)
         return code;
@@ -81,11 +92,12 @@ BOOL CAsyncSocket::fail(int code)
 
 int CAsyncSocket::GetLastError() { return tidewire::net::lastSocketError(); }
 
-BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, const char* lpszSocketAddress)
+BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, const char* lpszSocketAddress,
+                          int nAddressFamily)
 {
-    if (m_hSocket != INVALID_SOCKET)
+    if (m_hSocket != INVALID_SOCKET || (nAddressFamily != AF_INET && nAddressFamily != AF_INET6))
         return fail(WSAEINVAL);
-    const SOCKET fd = ::socket(AF_INET, nSocketType | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const SOCKET fd = ::socket(nAddressFamily, nSocketType | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail(wsaErrorFromErrno(errno));
     if (nSocketType == SOCK_STREAM) {

@@ -20,7 +20,8 @@
 // - Sends never raise SIGPIPE. Stream sockets set SO_REUSEADDR before they bind, so a restarted
 //   listener binds while connections it accepted earlier live on; a second listener on a port
 //   that is being listened on still fails (WSAEADDRINUSE).
-// - Addresses are IPv4, names resolved by resolveIPv4 (resolver.h). Each socket belongs to the
+// - Addresses are IPv4, names resolved by resolveIPv4 (resolver.h); a socket created for IPv6
+//   connects to a SocketAddress and binds to all interfaces only. Each socket belongs to the
 //   thread that created it.
 #pragma once
 
@@ -65,9 +66,11 @@ public:
     operator SOCKET() const { return m_hSocket; }
 
     // Makes the socket and binds it to the port (0: any) and address (nullptr: all interfaces).
+    // An IPv6 socket (nAddressFamily AF_INET6) binds to a port on all interfaces only.
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM, long lEvent = FD_ALL_EVENTS,
-                const char* lpszSocketAddress = nullptr);
-    // Binds the socket to the port (0: any) and address (nullptr or "": all interfaces).
+                const char* lpszSocketAddress = nullptr, int nAddressFamily = AF_INET);
+    // Binds the socket to the port (0: any) and address (nullptr or "": all interfaces of the
+    // socket's family).
     BOOL Bind(UINT nSocketPort, const char* lpszSocketAddress = nullptr);
     // Takes over an open descriptor (made non-blocking) and watches lEvent on it.
     BOOL Attach(SOCKET hSocket, long lEvent = FD_ALL_EVENTS);

@@ -1,6 +1,7 @@
 // The port configuration: port name, the record and its file.
 #include "server/serial/serialcommconfig.h"
 
+#include "platform/serial/settingsrecord.h"
 #include "server/serial/fileexception.h"
 #include "server/serial/recordarchive.h"
 #include "server/serial/serialstrings.h"
@@ -8,11 +9,6 @@
 #include <new>
 
 namespace {
-
-WORD low16(DWORD value)
-{
-    return static_cast<WORD>(value & 0xFFFF);
-}
 
 QString settingsFile(const QString& path)
 {
@@ -36,14 +32,6 @@ SettingsFileResult attempt(Body body)
 
 }  // namespace
 
-DWORD WidenBaudRate(WORD stored)
-{
-    for (const DWORD wide : {115200u, 128000u, 230400u, 256000u, 460800u, 921600u})
-        if (stored == low16(wide))
-            return wide;
-    return stored;
-}
-
 QString COXSerialCommConfig::PortName() const
 {
     return QStringLiteral("COM%1").arg(m_nPortIndex + 1);
@@ -62,25 +50,32 @@ tidewire::LineSettings COXSerialCommConfig::lineSettings() const
     return {m_nBaudRate, m_nDataBits, m_nParity, m_nStopBits, m_nFlowControl};
 }
 
+// The record's layout is platform/serial's, which tidewire-ports writes too.
 void COXSerialCommConfig::Serialize(tidewire::RecordArchive& archive)
 {
     if (archive.IsStoring()) {
-        archive << m_nPortIndex << low16(m_nBaudRate) << m_nDataBits << m_nParity << m_nStopBits
-                << low16(m_nFlowControl) << low16(m_nReceiveQueueSize)
-                << low16(m_nTransmitQueueSize) << low16(m_nReservedTime)
-                << low16(m_nWriteTimeout) << low16(m_nReadTimeout);
+        const tidewire::SettingsRecord record {m_nPortIndex, m_nBaudRate, m_nDataBits, m_nParity,
+            m_nStopBits, m_nFlowControl, m_nReceiveQueueSize, m_nTransmitQueueSize, m_nReservedTime,
+            m_nWriteTimeout, m_nReadTimeout};
+        for (const BYTE byte : tidewire::encodeSettingsRecord(record))
+            archive << byte;
         return;
     }
-    WORD baud = 0, flow = 0, receive = 0, transmit = 0, reserved = 0, write = 0, read = 0;
-    archive >> m_nPortIndex >> baud >> m_nDataBits >> m_nParity >> m_nStopBits >> flow >> receive
-        >> transmit >> reserved >> write >> read;
-    m_nBaudRate = WidenBaudRate(baud);
-    m_nFlowControl = flow;
-    m_nReceiveQueueSize = receive;
-    m_nTransmitQueueSize = transmit;
-    m_nReservedTime = reserved;
-    m_nWriteTimeout = write;
-    m_nReadTimeout = read;
+    tidewire::SettingsRecordBytes bytes {};
+    for (BYTE& byte : bytes)
+        archive >> byte;
+    const tidewire::SettingsRecord r = tidewire::decodeSettingsRecord(bytes);
+    m_nPortIndex = r.portIndex;
+    m_nBaudRate = r.baudRate;
+    m_nDataBits = r.dataBits;
+    m_nParity = r.parity;
+    m_nStopBits = r.stopBits;
+    m_nFlowControl = r.flowControl;
+    m_nReceiveQueueSize = r.receiveQueueSize;
+    m_nTransmitQueueSize = r.transmitQueueSize;
+    m_nReservedTime = r.reservedTime;
+    m_nWriteTimeout = r.writeTimeout;
+    m_nReadTimeout = r.readTimeout;
 }
 
 SettingsLoadResult COXSerialCommConfig::Load(const QString& path)

@@ -63,7 +63,3 @@ public:
     DWORD m_nWriteTimeout = 5000;         // ms
     DWORD m_nReadTimeout = 5000;          // ms
 };
-
-// The rate a 16-bit stored baud field stands for: the rates above 65535 that the settings dialog
-// offers come back from their low 16 bits, every other value is the rate itself.
-DWORD WidenBaudRate(WORD stored);

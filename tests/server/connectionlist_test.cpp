@@ -153,19 +153,19 @@ TEST_F(ConnectionList, RowsStayAsTheyWereWhileHiddenAndTheFirstRowIsReusedForThe
     EXPECT_EQ(first->text(1), QStringLiteral("0 Days, 00:00:05"));
 }
 
-TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueued)
+TEST_F(ConnectionList, ColumnsAreTheTwoOfTheTemplateAtHalfTheListThenPortSentQueuedTypesTyped)
 {
     QTreeWidget* list = dialog.listControl();
-    ASSERT_EQ(list->columnCount(), 5);
-    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued"};
-    for (int column = 0; column < 5; ++column)
+    ASSERT_EQ(list->columnCount(), 7);
+    const QStringList headings {"IP Address", "Connection Time", "Port", "Sent", "Queued", "Types", "Typed"};
+    for (int column = 0; column < 7; ++column)
         EXPECT_EQ(list->headerItem()->text(column), headings[column]);
     EXPECT_EQ(list->columnWidth(0), list->frameGeometry().width() / 2);
     EXPECT_EQ(list->columnWidth(1), list->frameGeometry().width() / 2);
 }
 
 // The template's size is the least; a larger window gives the list all it gains, the columns keep
-// their widths, and the list scrolls sideways to the last of its five columns.
+// their widths, and the list scrolls sideways to the last of its columns.
 TEST_F(ConnectionList, TheListGrowsWithItsWindowAndScrollsSidewaysToItsLastColumn)
 {
     QTreeWidget* list = dialog.listControl();
@@ -176,9 +176,9 @@ TEST_F(ConnectionList, TheListGrowsWithItsWindowAndScrollsSidewaysToItsLastColum
     QList<int> widths;
     for (int column = 0; column < list->columnCount(); ++column)
         widths << list->columnWidth(column);
-    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "five columns fit in the template's list";
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "all columns fit in the template's list";
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
-    const QRect last = list->visualRect(list->model()->index(0, CConnectionListDlg::kQueued));
+    const QRect last = list->visualRect(list->model()->index(0, CConnectionListDlg::kTyped));
     EXPECT_LE(last.right(), list->viewport()->width());
 
     dialog.resize(least + QSize(300, 200));

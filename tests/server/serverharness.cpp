@@ -200,7 +200,17 @@ ServerProcess::ServerProcess(const std::string& dialogs, const std::string& conf
 {
 }
 
-Client::Client(bool retry, int timeoutMs, int receiveBuffer)
+namespace {
+bool bindTo(int fd, const char* source)
+{
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    return inet_pton(AF_INET, source, &local.sin_addr) == 1
+        && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+}
+}  // namespace
+
+Client::Client(bool retry, int timeoutMs, int receiveBuffer, const char* source)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_in address{};
@@ -211,6 +221,12 @@ Client::Client(bool retry, int timeoutMs, int receiveBuffer)
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (receiveBuffer > 0)
             setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (source && !bindTo(m_fd, source)) {
+            const std::string reason = std::strerror(errno);
+            ::close(m_fd);
+            m_fd = -1;
+            throw std::runtime_error(std::string("client bind to ") + source + ": " + reason);
+        }
         if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
             return;
         m_error = errno;

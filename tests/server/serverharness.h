@@ -72,7 +72,8 @@ class Client {
 public:
     // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
     // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
-    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0);
+    // `source`, when given, is the loopback address it connects from ("127.0.0.3").
+    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, const char* source = nullptr);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

@@ -3,10 +3,13 @@
 //   tidewire-ports devices             the machine's serial devices only
 //   tidewire-ports link COMn DEVICE    puts DEVICE behind COMn
 //   tidewire-ports unlink COMn         removes the link (COMn is /dev/ttyS<n-1> again)
+//   tidewire-ports config COMn [RATE FORMAT [FLOW]] [--file PATH]
+//                                      shows (or writes) the server's port settings file
 // Exit 0 on success, 1 on a failure (message on stderr), 2 on a usage error.
 #include "platform/base/commandline.h"
 #include "tools/tidewire-ports/comlinks.h"
 #include "tools/tidewire-ports/devices.h"
+#include "tools/tidewire-ports/portconfig.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -20,6 +23,7 @@ const char* const kUsage =
     "       tidewire-ports devices\n"
     "       tidewire-ports link COMn DEVICE\n"
     "       tidewire-ports unlink COMn\n"
+    "       tidewire-ports config COMn [RATE FORMAT [none|rtscts|xonxoff]] [--file PATH]\n"
     "       tidewire-ports --help | --version\n";
 
 int usage(const std::string& error)
@@ -59,6 +63,60 @@ void listDevices()
         std::printf("hint: %s\n", ports::kDialoutHint);
 }
 
+// `config COMn [RATE FORMAT [FLOW]] [--file PATH]`, its arguments after "config".
+int config(std::vector<std::string> args)
+{
+    std::string file;
+    for (auto at = args.begin(); at != args.end(); ++at) {
+        if (*at != "--file")
+            continue;
+        if (at + 1 == args.end())
+            return usage("--file needs a PATH");
+        file = *(at + 1);
+        args.erase(at, at + 2);
+        break;
+    }
+    for (const std::string& arg : args)
+        if (tidewire_is_option(arg.c_str()))
+            return usage("unknown option " + arg);
+    if (args.empty() || args.size() == 2 || args.size() > 4)
+        return usage("config takes COMn, then nothing or RATE FORMAT [FLOW]");
+    const std::optional<int> com = ports::comNumber(args[0]);
+    if (!com)
+        return usage(args[0] + ": no COM port name (COM1, COM2, ...)");
+    if (file.empty())
+        file = ports::serverSettingsFile();
+
+    if (args.size() == 1) {
+        const std::optional<tidewire::SettingsRecord> stored = ports::readSettings(file);
+        const tidewire::SettingsRecord record = stored.value_or(tidewire::SettingsRecord {});
+        if (record.portIndex + 1 != *com) {
+            std::fprintf(stderr, "tidewire-ports: %s %s COM%d, not COM%d; set COM%d's line with "
+                         "tidewire-ports config COM%d RATE FORMAT\n", file.c_str(),
+                         stored ? "holds the settings of" : "does not exist yet: the server starts on",
+                         record.portIndex + 1, *com, *com, *com);
+            return 1;
+        }
+        std::printf("File:              %s%s\n%s", file.c_str(),
+                    stored ? "" : " (none yet: the server's defaults)",
+                    ports::describe(record).c_str());
+        return 0;
+    }
+
+    tidewire::SettingsRecord record;
+    try {
+        record = ports::readSettings(file).value_or(record);
+    } catch (const ports::ShortSettingsFile& e) {
+        std::fprintf(stderr, "tidewire-ports: %s; writing a whole one with the default queue sizes "
+                     "and time-outs\n", e.what());
+    }
+    record.portIndex = static_cast<BYTE>(*com - 1);
+    ports::applyLine(record, args[1], args[2], args.size() == 4 ? args[3] : std::string());
+    ports::writeSettings(file, record);
+    std::printf("%s: COM%d %s\n", file.c_str(), *com, ports::lineText(record).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +136,8 @@ int main(int argc, char** argv)
             listDevices();
             return 0;
         }
+        if (command == "config")
+            return config({args.begin() + 1, args.end()});
         if ((command == "link" && args.size() == 3) || (command == "unlink" && args.size() == 2)) {
             const std::optional<int> com = ports::comNumber(args[1]);
             if (!com)

@@ -99,4 +99,46 @@ TEST(Resolver, DottedFormsResolveWithoutANameService)
     EXPECT_EQ(resolveIPv4(nullptr, address), WSAEINVAL);
 }
 
+// Either family: numbers first, a name's IPv4 address before its IPv6 one, the port set apart.
+TEST(SocketErrors, ResolveAddressTakesBothFamilies)
+{
+    const struct {
+        const char* host;
+        int family;
+        const char* address;
+    } cases[] = {
+        {"127.0.0.1", AF_INET, "127.0.0.1"},
+        {"127.1", AF_INET, "127.0.0.1"},
+        {"::1", AF_INET6, "::1"},
+        {"2001:db8::7", AF_INET6, "2001:db8::7"},
+        {"::ffff:10.0.0.1", AF_INET6, "::ffff:10.0.0.1"},
+        {"localhost", AF_INET, "127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        tidewire::net::SocketAddress address;
+        ASSERT_EQ(tidewire::net::resolveAddress(c.host, address), 0) << c.host;
+        ASSERT_EQ(address.family(), c.family) << c.host;
+        address.setPort(5024);
+        char text[INET6_ADDRSTRLEN] = {};
+        if (c.family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address.storage);
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            EXPECT_EQ(ntohs(v6->sin6_port), 5024);
+            EXPECT_EQ(address.size, sizeof(sockaddr_in6));
+        } else {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address.storage);
+            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            EXPECT_EQ(ntohs(v4->sin_port), 5024);
+            EXPECT_EQ(address.size, sizeof(sockaddr_in));
+        }
+        EXPECT_STREQ(text, c.address) << c.host;
+    }
+    tidewire::net::SocketAddress address;
+    EXPECT_EQ(tidewire::net::resolveAddress("", address), WSAEINVAL);
+    EXPECT_EQ(tidewire::net::resolveAddress(nullptr, address), WSAEINVAL);
+    std::string reason;
+    EXPECT_NE(tidewire::net::resolveAddress("[::1]", address, &reason), 0);
+    EXPECT_FALSE(reason.empty());
+}
+
 }  // namespace
