@@ -55,6 +55,7 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv", RelayKind::Server, 5023},
     {"BKVT100Serv-shown", RelayKind::ServerShown, 5023},  // the server listens on 5023 only
     {"BKVT100Serv-listed", RelayKind::ServerListed, 5023},
+    {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
     {"floor", RelayKind::MinimalLoop, 5026},
@@ -274,6 +275,7 @@ void printTable(const std::map<std::string, Results>& all)
         printRatio(all, "BKVT100Serv-shown", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-shown", "ser2net-tuned", f.name);
         printRatio(all, "BKVT100Serv-listed", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -290,7 +292,7 @@ void raiseDescriptorLimit()
 }
 
 const char* const kUsage =
-    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|ser2net|ser2net-tuned|floor|\n"
+    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|ser2net|ser2net-tuned|floor|\n"
     "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 
