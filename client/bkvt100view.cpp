@@ -52,6 +52,14 @@ void CBKVT100View::bindCommands()
     bindCommand(ID_TCPIP_SERVERINFO, [this] { OnServerInfo(); });
     bindCommand(ID_OPTIONS_COLORS, [this] { OnColors(); });
     bindUpdateCommand(ID_OPTIONS_COLORS, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
+    for (const bool utf8 : {false, true}) {
+        const UINT id = utf8 ? ID_ENCODING_UTF8 : ID_ENCODING_DEC;
+        bindCommand(id, [this, utf8] { OnEncoding(utf8); });
+        bindUpdateCommand(id, [this, utf8](CCmdUI& ui) {
+            ui.Enable(m_connected != 0);
+            ui.SetCheck(m_connected != 0 && m_pVt && m_pVt->GetUtf8() == utf8);
+        });
+    }
     bindCommand(ID_KEYGUARD_ON, [this] { OnKeyGuard(1); });
     bindUpdateCommand(ID_KEYGUARD_ON, [this](CCmdUI& ui) { ui.SetCheck(m_keyGuard != 0); });
     bindCommand(ID_KEYGUARD_OFF, [this] { OnKeyGuard(0); });

@@ -63,6 +63,7 @@ private:
     // Commands of the view besides connect and disconnect (viewcommands.cpp).
     void OnServerInfo();
     void OnColors();
+    void OnEncoding(bool utf8);
     void OnKeyGuard(int on);
     // Automatic reconnection (viewreconnect.cpp).
     void OnReconnect();

@@ -18,6 +18,8 @@ constexpr UINT ID_KEYGUARD_ON = 32780;
 constexpr UINT ID_KEYGUARD_OFF = 32781;
 constexpr UINT ID_HELP_CONTENTS = 32793;
 constexpr UINT ID_FILE_RECONNECT = 32794;  // "Reconnect Automatically"
+constexpr UINT ID_ENCODING_DEC = 32800;    // Options > Character Encoding > "DEC 8-bit"
+constexpr UINT ID_ENCODING_UTF8 = 32801;   // Options > Character Encoding > "UTF-8"
 
 constexpr UINT ID_SEPARATOR = 0;  // the status bar's message pane
 constexpr UINT AFX_IDW_TOOLBAR = 59392;

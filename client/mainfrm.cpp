@@ -6,6 +6,7 @@
 #include "platform/framework/strings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -51,6 +52,14 @@ void CMainFrame::createMenu()
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->addAction(command(ID_OPTIONS_COLORS, "&Colors...", options));
+    // Character Encoding: two radio items, checked as the terminal's configuration says.
+    QMenu* encoding = options->addMenu(QStringLiteral("Character &Encoding"));
+    auto* choices = new QActionGroup(encoding);
+    for (QAction* item : {command(ID_ENCODING_DEC, "&DEC 8-bit", encoding), command(ID_ENCODING_UTF8, "&UTF-8", encoding)}) {
+        item->setCheckable(true);
+        choices->addAction(item);
+        encoding->addAction(item);
+    }
 
     QMenu* keyGuard = menuBar()->addMenu(QStringLiteral("&KeyGuard"));
     for (QAction* action : {command(ID_KEYGUARD_ON, "&On", keyGuard), command(ID_KEYGUARD_OFF, "O&ff", keyGuard)}) {
@@ -63,7 +72,7 @@ void CMainFrame::createMenu()
     help->addSeparator();
     help->addAction(command(ID_APP_ABOUT, "&About Tidewire Client", help));
 
-    for (QMenu* menu : {file, tcpip, options, keyGuard, help})
+    for (QMenu* menu : {file, tcpip, options, encoding, keyGuard, help})
         addCommandMenu(menu);
 }
 

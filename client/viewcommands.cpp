@@ -1,5 +1,5 @@
-// The view's commands besides connect and disconnect: server address dialog, terminal colours,
-// KeyGuard on and off, and the help file.
+// The view's commands besides connect and disconnect: server address dialog, terminal colours
+// and character encoding, KeyGuard on and off, and the help file.
 #include "client/bkvt100view.h"
 
 #include "client/serverinfodlg.h"
@@ -23,6 +23,17 @@ void CBKVT100View::OnColors()
     }
     if (!m_pVt->SaveConfig("BKVT100ConfigClient"))
         tidewire::messageBox(QStringLiteral("Error: Unable to save terminal colors!"), MB_OK);
+}
+
+// The terminal reads the server's stream in the chosen encoding from now on; the configuration
+// keeps it. Only while connected: the terminal runs with its configuration loaded then.
+void CBKVT100View::OnEncoding(bool utf8)
+{
+    if (!m_pVt || m_connected == 0)
+        return;
+    m_pVt->SetUtf8(utf8);
+    if (!m_pVt->SaveConfig("BKVT100ConfigClient"))
+        tidewire::messageBox(QStringLiteral("Error: Unable to save the terminal's character encoding!"), MB_OK);
 }
 
 void CBKVT100View::OnKeyGuard(int on)

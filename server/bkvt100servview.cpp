@@ -39,6 +39,14 @@ CBKVT100ServView::CBKVT100ServView()
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
+    for (const bool utf8 : {false, true}) {
+        const UINT id = utf8 ? ID_ENCODING_UTF8 : ID_ENCODING_DEC;
+        bindCommand(id, [this, utf8] { OnEncoding(utf8); });
+        bindUpdateCommand(id, [this, utf8](CCmdUI& ui) {
+            ui.Enable(terminalRunning());
+            ui.SetCheck(terminalRunning() && m_pTerminal->GetUtf8() == utf8);
+        });
+    }
     bindCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     bindPrintCommands();
     m_eventSinks.addStringRef(IDC_VT220_CONTROL, tidewire::host::kEventOnData,
@@ -183,6 +191,21 @@ void CBKVT100ServView::OnColors()
 {
     if (m_pTerminal && !m_pTerminal->ConfigureColor())
         tidewire::messageBox(QStringLiteral("Unable to configure terminal colors!"), MB_OK);
+}
+
+bool CBKVT100ServView::terminalRunning() const
+{
+    return m_pTerminal && !m_pTerminal->GetConfigurationName().empty();
+}
+
+// The terminal reads the device in the chosen encoding from now on; the configuration keeps it.
+void CBKVT100ServView::OnEncoding(bool utf8)
+{
+    if (!terminalRunning())
+        return;
+    m_pTerminal->SetUtf8(utf8);
+    if (!m_pTerminal->SaveConfig(kTerminalConfig))
+        tidewire::messageBox(QStringLiteral("Unable to save the terminal's character encoding!"), MB_OK);
 }
 
 void CBKVT100ServView::OnHelpContents()

@@ -37,6 +37,8 @@ public:
     void OnConnections();
     void OnTyping();
     void OnColors();
+    void OnEncoding(bool utf8);
+    bool terminalRunning() const;
     void OnHelpContents();
 
 protected:

@@ -6,6 +6,7 @@
 #include "server/serverimages.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
@@ -98,11 +99,27 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
           {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."},
            {ID_REPLAY_SCREEN, "&Replay Screen to New Clients"}});
-    if (documentMenu)
+    if (documentMenu) {
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});
+        addEncodingMenu(menus.back());
+    }
     popup(QStringLiteral("&View"), {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}});
     popup(QStringLiteral("&Help"), {{ID_HELP_CONTENTS, "&Contents"}, {0, nullptr}, {ID_APP_ABOUT, "&About Tidewire Server"}});
     return menus;
+}
+
+// Options > Character Encoding: two radio items, checked as the terminal's configuration says.
+void CMainFrame::addEncodingMenu(QMenu* options)
+{
+    QMenu* encoding = options->addMenu(QStringLiteral("Character &Encoding"));
+    auto* choices = new QActionGroup(encoding);
+    for (const auto& [id, text] : {std::pair {ID_ENCODING_DEC, "&DEC 8-bit"}, std::pair {ID_ENCODING_UTF8, "&UTF-8"}}) {
+        QAction* item = command(id, QString::fromUtf8(text), encoding);
+        item->setCheckable(true);
+        choices->addAction(item);
+        encoding->addAction(item);
+    }
+    addCommandMenu(encoding);
 }
 
 void CMainFrame::showDocumentMenu(bool documentOpen)

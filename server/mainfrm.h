@@ -29,6 +29,7 @@ private:
     bool createToolBar();
     bool createStatusBar();
     QList<QMenu*> buildMenu(bool documentMenu);
+    void addEncodingMenu(QMenu* options);
     void addAccelerators();
 
     CStatusBar* m_pStatusBar = nullptr;

@@ -20,6 +20,8 @@ void addServerStrings()
         {ID_REPLAY_SCREEN, "Send each new client the current screen before the live stream\nReplay Screen"},
         {ID_TYPING, "Choose which clients may type into the device\nTyping"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
+        {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},
+        {ID_ENCODING_UTF8, "Show the device's text as UTF-8\nUTF-8"},
         {IDC_VT220_CONTROL, "VT220 Control ID"},
         {IDC_SERVER_ENGINE, "VT100 Server ID"},
         // The framework's standard prompts.

@@ -17,6 +17,8 @@ constexpr UINT ID_REPLAY_SCREEN = 32780;   // TCP-IP > Replay Screen to New Clie
 constexpr UINT ID_LOG_DEVICE_OUTPUT = 32781;  // Serial > Log Device Output...
 constexpr UINT ID_HELP_CONTENTS = 32775;
 constexpr UINT ID_TYPING = 32785;          // TCP-IP > Typing...
+constexpr UINT ID_ENCODING_DEC = 32800;   // Options > Character Encoding > "DEC 8-bit"
+constexpr UINT ID_ENCODING_UTF8 = 32801;  // Options > Character Encoding > "UTF-8"
 constexpr UINT IDC_VT220_CONTROL = 61446;  // "VT220 Control ID"
 constexpr UINT IDC_SERVER_ENGINE = 61447;  // "VT100 Server ID"
 

@@ -1,7 +1,8 @@
-// vtbench-screen STREAM [PASSES]: the parser and screen alone (no pty, no widget). Writes the
-// stream into a terminal in 4 KiB pieces, as reads from a pty come, clearing the damage every
-// 64 KiB as a painter would once per frame; repeats for at least a second (or exactly PASSES
-// times, for instruction counts under callgrind) and prints the throughput.
+// vtbench-screen [--utf-8] STREAM [PASSES]: the parser and screen alone (no pty, no widget), in
+// the dec encoding or (--utf-8) the utf-8 one. Writes the stream into a terminal in 4 KiB
+// pieces, as reads from a pty come, clearing the damage every 64 KiB as a painter would once per
+// frame; repeats for at least a second (or exactly PASSES times, for instruction counts under
+// callgrind) and prints the throughput.
 #include "components/vt220/emulator/terminal.h"
 #include "platform/base/commandline.h"
 
@@ -15,9 +16,16 @@
 
 int main(int argc, char** argv)
 {
-    const char* const usage = "usage: vtbench-screen STREAM [PASSES]\n";
-    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-screen", usage); status >= 0)
+    const char* const usage = "usage: vtbench-screen [--utf-8] STREAM [PASSES]\n";
+    if (const int status = tidewire_standard_option(argc, argv, "vtbench-screen", usage); status >= 0)
         return status;
+    tidewire::vt::Settings settings;
+    if (argc > 1 && std::string(argv[1]) == "--utf-8") {
+        settings.encoding = tidewire::vt::Encoding::Utf8;
+        --argc;
+        ++argv;
+    }
+    if (argc > 1 && tidewire_is_option(argv[1])) return tidewire_unknown_option("vtbench-screen", argv[1], usage);
     const int passes = argc == 3 ? std::atoi(argv[2]) : 0;
     if (argc < 2 || argc > 3 || (argc == 3 && passes <= 0))
         return tidewire_usage_error("vtbench-screen", "a STREAM and a number of PASSES above 0", usage);
@@ -34,7 +42,7 @@ int main(int argc, char** argv)
     constexpr std::size_t kRead = 4096;
     constexpr std::size_t kFrame = 65536;
     using Clock = std::chrono::steady_clock;
-    tidewire::vt::Terminal terminal;
+    tidewire::vt::Terminal terminal(settings);
     std::size_t bytes = 0;
     const auto start = Clock::now();
     double seconds = 0;

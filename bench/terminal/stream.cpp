@@ -1,7 +1,9 @@
-// vtbench-stream MEGABYTES [SEED]: writes a deterministic host stream for terminal benchmarks to
-// standard output: mixed text (scrolling), SGR attributes, cursor positioning, erases, scrolling
-// regions with index and reverse index, tabs, and DEC line drawing, as a full-screen program
-// and a busy log would send them. Same arguments, same bytes, on every machine.
+// vtbench-stream [--utf-8] MEGABYTES [SEED]: writes a deterministic host stream for terminal
+// benchmarks to standard output: mixed text (scrolling), SGR attributes, cursor positioning,
+// erases, scrolling regions with index and reverse index, tabs, and DEC line drawing, as a
+// full-screen program and a busy log would send them. With --utf-8 half the log lines also carry
+// UTF-8 text (status bullets, check marks, accented, Greek and CJK words), still mostly ASCII.
+// Same arguments, same bytes, on every machine.
 #include "platform/base/commandline.h"
 
 #include <cstdint>
@@ -56,10 +58,18 @@ void sgr(std::string& out, Random& rng)
     out += 'm';
 }
 
-void logLines(std::string& out, Random& rng)
+// UTF-8 text as a modern device's log has it. Their bytes hold no 8-bit control that starts a
+// string or a sequence, so a terminal reading them as DEC 8-bit shows garbage but keeps going.
+constexpr const char* kUtf8Texts[] = {
+    "[  \u25CF  ] ", "\u2713 ", "\u2717 ", "caf\u00E9 ", "Z\u00FCrich ", "\u03B1\u03B2\u03B3 ",
+    "\u65E5\u672C ", "\u2500\u2500 ", "na\u00EFve ",
+};
+
+void logLines(std::string& out, Random& rng, bool utf8)
 {
     const int lines = 1 + rng.below(20);
     for (int i = 0; i < lines; ++i) {
+        if (utf8 && rng.below(2) == 0) out += kUtf8Texts[rng.below(int(std::size(kUtf8Texts)))];
         if (rng.below(3) == 0) sgr(out, rng);
         words(out, rng, 10 + rng.below(70));
         if (rng.below(4) == 0) out += "\x1b[0m";
@@ -115,9 +125,15 @@ void erase(std::string& out, Random& rng)
 
 int main(int argc, char** argv)
 {
-    const char* const usage = "usage: vtbench-stream MEGABYTES [SEED]\n";
-    if (const int status = tidewire_only_standard_options(argc, argv, "vtbench-stream", usage); status >= 0)
+    const char* const usage = "usage: vtbench-stream [--utf-8] MEGABYTES [SEED]\n";
+    if (const int status = tidewire_standard_option(argc, argv, "vtbench-stream", usage); status >= 0)
         return status;
+    const bool utf8 = argc > 1 && std::string(argv[1]) == "--utf-8";
+    if (utf8) {
+        --argc;
+        ++argv;
+    }
+    if (argc > 1 && tidewire_is_option(argv[1])) return tidewire_unknown_option("vtbench-stream", argv[1], usage);
     if (argc < 2 || argc > 3 || std::atoi(argv[1]) <= 0)
         return tidewire_usage_error("vtbench-stream", "a number of MEGABYTES above 0", usage);
     const std::size_t total = std::size_t(std::atoi(argv[1])) << 20;
@@ -127,7 +143,7 @@ int main(int argc, char** argv)
     while (written < total) {
         out.clear();
         const int kind = rng.below(100);
-        if (kind < 55) logLines(out, rng);
+        if (kind < 55) logLines(out, rng, utf8);
         else if (kind < 75) fullScreenUpdate(out, rng);
         else if (kind < 85) scrollRegion(out, rng);
         else if (kind < 92) lineDrawing(out, rng);

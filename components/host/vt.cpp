@@ -72,6 +72,8 @@ void CVt::SetShowScrollbars(bool on) { putBool(kDispShowScrollbars, on); }
 bool CVt::GetShowScrollbars() { return getBool(kDispShowScrollbars); }
 void CVt::SetEnableClipboard(bool on) { putBool(kDispEnableClipboard, on); }
 bool CVt::GetEnableClipboard() { return getBool(kDispEnableClipboard); }
+void CVt::SetUtf8(bool on) { putBool(kDispUtf8, on); }
+bool CVt::GetUtf8() { return getBool(kDispUtf8); }
 
 std::string CVt::ScreenSnapshot(LONG historyLines)
 {

@@ -34,6 +34,9 @@ public:
     bool GetShowScrollbars();
     void SetEnableClipboard(bool on);
     bool GetEnableClipboard();
+    // The encoding of the configuration in use: utf-8 (true) or dec; the terminal follows at once.
+    void SetUtf8(bool on);
+    bool GetUtf8();
     // The terminal as VT220 output for a viewer who starts now, with every byte written so far
     // in it (see vt::Terminal::snapshot); empty before Initialize or when the call fails.
     std::string ScreenSnapshot(LONG historyLines);

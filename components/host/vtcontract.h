@@ -23,7 +23,8 @@ enum VtDispid : DISPID {
     kDispNumLockMode = 40,       // BOOL property: Num Lock when the configuration leaves it "not set"
     kDispShowScrollbars = 41,    // BOOL property: scroll bars allowed
     kDispEnableClipboard = 42,   // BOOL property: clipboard allowed
-    kDispScreenSnapshot = 43,    // (long history lines) string: the screen as VT220 output, empty when not running
+    kDispUtf8 = 43,              // BOOL property: the configuration's encoding is utf-8 (else dec)
+    kDispScreenSnapshot = 44,    // (long history lines) string: the screen as VT220 output, empty when not running
 };
 
 enum VtEventDispid : DISPID {

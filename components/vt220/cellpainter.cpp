@@ -106,8 +106,17 @@ bool CellPainter::paintLine(const vt::LineView& line, int y, int cursorCol, bool
     };
     for (int col = 0; col < shown; ++col) {
         const vt::Cell& cell = line[col];
-        if (hidden(cell) || cell.ch == U' ')
+        if (hidden(cell) || (cell.ch == U' ' && !cell.marks) || cell.width == vt::CellWidth::WideTail)
             continue;
+        // A wide character spans its two cells, a combining mark goes over its character: drawn
+        // on their own, clipped to what they cover.
+        if (cell.width == vt::CellWidth::Wide || cell.marks) {
+            const bool wide = cell.width == vt::CellWidth::Wide && col + 1 < shown;
+            std::u32string text(1, cell.ch);
+            text += line.marks(col);
+            paintGlyph(m_painter, m_font, m_metrics, text, cellRect(col, wide ? 2 : 1), line.attr, y, fore[col]);
+            continue;
+        }
         if (isLineDrawing(cell.ch)) {
             paintLineDrawing(cell.ch, cellRect(col), fore[col]);
             continue;
@@ -174,10 +183,10 @@ void CellPainter::paintLineDrawing(char32_t ch, QRect rect, const QColor& color)
     m_painter.restore();
 }
 
-void CellPainter::paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics, char32_t ch,
-                             QRect rect, vt::LineAttr attr, int y, const QColor& color)
+void CellPainter::paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics,
+                             std::u32string_view chars, QRect rect, vt::LineAttr attr, int y, const QColor& color)
 {
-    std::string mnemonic = vt::controlMnemonic(ch);
+    std::string mnemonic = chars.size() == 1 ? vt::controlMnemonic(chars[0]) : std::string();
     painter.save();
     painter.setClipRect(rect);
     painter.setPen(color);
@@ -190,7 +199,7 @@ void CellPainter::paintGlyph(QPainter& painter, const QFont& font, const CellMet
         return;
     }
     painter.setFont(font);
-    QString text = QString::fromUcs4(&ch, 1);
+    QString text = QString::fromUcs4(chars.data(), qsizetype(chars.size()));
     switch (attr) {
     case vt::LineAttr::Single:
         painter.drawText(QPoint(rect.left(), y + metrics.ascent), text);

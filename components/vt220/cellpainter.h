@@ -1,6 +1,7 @@
 // Paints one screen line into a row of character cells: colours by attribute, bold colour,
 // underline, blink phase, invisible text, double width and height, DEC line-drawing characters
-// drawn as lines (so they join across cells at any font size), control pictures as mnemonics.
+// drawn as lines (so they join across cells at any font size), control pictures as mnemonics,
+// wide characters across their two cells and combining marks over their character.
 // Each cell's drawing stays inside the cell, so a line is painted in passes: backgrounds in runs
 // of one colour, then glyphs in runs of one colour (those the glyph cache vouches for; the rest
 // one by one, clipped to their cell), then underlines.
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tidewire::vt220 {
@@ -68,9 +71,15 @@ public:
     // True for the code points drawn as lines rather than glyphs.
     static bool isLineDrawing(char32_t ch);
 
-    // The clipped single drawing of one character (also the test's reference).
+    // The clipped single drawing of one character (also the test's reference), or of a character
+    // with its combining marks.
     static void paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics, char32_t ch,
-                           QRect rect, vt::LineAttr attr, int y, const QColor& color);
+                           QRect rect, vt::LineAttr attr, int y, const QColor& color)
+    {
+        paintGlyph(painter, font, metrics, std::u32string_view(&ch, 1), rect, attr, y, color);
+    }
+    static void paintGlyph(QPainter& painter, const QFont& font, const CellMetrics& metrics,
+                           std::u32string_view text, QRect rect, vt::LineAttr attr, int y, const QColor& color);
 
 private:
     void paintLineDrawing(char32_t ch, QRect rect, const QColor& color);

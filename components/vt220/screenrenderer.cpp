@@ -123,6 +123,10 @@ bool ScreenRenderer::copyChangedRows(const RenderLook& look, bool everything, Re
         Row& copy = m_rows[static_cast<std::size_t>(shown)];
         copy.cells.assign(line.cells, line.cells + line.cols);
         copy.attr = line.attr;
+        if (line.markTable)
+            copy.marks = *line.markTable;
+        else
+            copy.marks.clear();
         copy.cursorCol = row == cursor.row && cursorShown ? cursor.col : -1;
         m_dirty.push_back(shown);
     }
@@ -156,7 +160,7 @@ RenderResult ScreenRenderer::render(const RenderLook& look, bool everything, Gly
         if (!everything)
             painter.fillRect(rowRect, background);
         Row& row = m_rows[static_cast<std::size_t>(shown)];
-        const vt::LineView line {row.cells.data(), static_cast<int>(row.cells.size()), row.attr};
+        const vt::LineView line {row.cells.data(), static_cast<int>(row.cells.size()), row.attr, &row.marks};
         row.blink = cells.paintLine(line, rowRect.top(), row.cursorCol, look.blinkOn);
         result.changed += rowRect;
     }

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <string>
 #include <vector>
 
 namespace tidewire::vt220 {
@@ -74,6 +75,7 @@ private:
     struct Row {
         std::vector<vt::Cell> cells;
         vt::LineAttr attr = vt::LineAttr::Single;
+        std::vector<std::u32string> marks;  // the line's combining marks (vt::Cell::marks)
         int cursorCol = -1;
         bool blink = false;
     };

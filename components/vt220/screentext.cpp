@@ -33,14 +33,26 @@ int Selection::firstRow() const { return m_anchor ? std::min(m_anchor->row, m_ex
 
 int Selection::lastRow() const { return m_anchor ? std::max(m_anchor->row, m_extent.row) : -1; }
 
+QString cellText(const vt::Screen& screen, int row, int col)
+{
+    const vt::LineView line = screen.line(row);
+    const vt::Cell& cell = line[col];
+    if (cell.width == vt::CellWidth::WideTail)
+        return {};
+    const char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
+    QString text = QString::fromUcs4(&ch, 1);
+    const std::u32string_view marks = line.marks(col);
+    if (!marks.empty())
+        text += QString::fromUcs4(marks.data(), qsizetype(marks.size()));
+    return text;
+}
+
 QString rowText(const vt::Screen& screen, int row)
 {
     QString line;
     line.reserve(screen.cols());
-    for (int col = 0; col < screen.cols(); ++col) {
-        const char32_t ch = screen.cell(row, col).ch;
-        line += ch == 0 ? QString(QLatin1Char(' ')) : QString::fromUcs4(&ch, 1);
-    }
+    for (int col = 0; col < screen.cols(); ++col)
+        line += cellText(screen, row, col);
     chopBlanks(line);
     return line;
 }
@@ -59,7 +71,10 @@ int offsetOfCell(const vt::Screen& screen, int row, int col)
     int offset = 0;
     for (int r = 0; r < row; ++r)
         offset += static_cast<int>(rowText(screen, r).size()) + 1;
-    return offset + std::clamp(col, 0, static_cast<int>(rowText(screen, row).size()));
+    int within = 0;
+    for (int c = 0; c < std::min(col, screen.cols()); ++c)
+        within += static_cast<int>(cellText(screen, row, c).size());
+    return offset + std::min(within, static_cast<int>(rowText(screen, row).size()));
 }
 
 QPoint cellOfOffset(const vt::Screen& screen, int offset)
@@ -67,8 +82,18 @@ QPoint cellOfOffset(const vt::Screen& screen, int offset)
     const int rows = screen.rows();
     for (int row = 0; row < rows; ++row) {
         const int length = static_cast<int>(rowText(screen, row).size());
-        if (offset <= length || row == rows - 1)
-            return {std::clamp(offset, 0, length), row};
+        if (offset <= length || row == rows - 1) {
+            offset = std::clamp(offset, 0, length);
+            // The cell whose text holds the offset (past the text: the cell after it).
+            int col = 0;
+            for (int at = 0; col < screen.cols(); ++col) {
+                const int size = static_cast<int>(cellText(screen, row, col).size());
+                if (at + size > offset)
+                    break;
+                at += size;
+            }
+            return {col, row};
+        }
         offset -= length + 1;
     }
     return {};
@@ -82,10 +107,8 @@ QString selectedText(const vt::Screen& screen, const Selection& selection)
     for (int row = selection.firstRow(); row <= selection.lastRow(); ++row) {
         QString line;
         for (int col = 0; col < screen.cols(); ++col)
-            if (selection.contains(row, col)) {
-                const char32_t ch = screen.cell(row, col).ch;
-                line += QString::fromUcs4(&ch, 1);
-            }
+            if (selection.contains(row, col))
+                line += cellText(screen, row, col);
         chopBlanks(line);
         lines << line;
     }

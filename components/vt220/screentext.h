@@ -1,7 +1,8 @@
 // The screen as text, and the mouse selection on it. Plain functions of a screen the caller holds
 // (under the feed's lock, through current()), so they nest freely and take no lock themselves.
 // Text rows are the screen's rows without trailing blanks, joined with '\n'; offsets count the
-// characters of that text. Rows below 0 are history, as the screen numbers them.
+// characters (UTF-16 units) of that text. A wide character is in the text once, a combining mark
+// after its character. Rows below 0 are history, as the screen numbers them.
 #pragma once
 
 #include "components/vt220/emulator/screen.h"
@@ -34,6 +35,9 @@ private:
     CellPos m_extent;
 };
 
+// One cell's part of the text: its character and combining marks; nothing for the right half of a
+// wide character.
+QString cellText(const vt::Screen& screen, int row, int col);
 QString rowText(const vt::Screen& screen, int row);
 QString screenText(const vt::Screen& screen);
 // The offset of a cell, clamped to the screen and to the end of its row's text.

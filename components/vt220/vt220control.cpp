@@ -196,6 +196,18 @@ void VT220Control::setEnableClipboard(bool on)
     applyConfig();
 }
 
+void VT220Control::setUtf8(bool on)
+{
+    m_config.encoding = on ? vt::Encoding::Utf8 : vt::Encoding::Dec;
+    if (!m_running)
+        return;
+    // Only the encoding changes: the terminal keeps its size, modes and screen.
+    const auto terminal = m_feed.access();
+    vt::Settings settings = terminal->settings();
+    settings.encoding = m_config.encoding;
+    terminal->setSettings(settings);
+}
+
 // Puts the configuration's look and input settings into the widget and the printer.
 void VT220Control::applyConfig()
 {
@@ -484,6 +496,12 @@ const com::DispatchTable& VT220Control::dispatchTable()
         {"EnableClipboard", kDispEnableClipboard, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
          [](void* self, DispatchCall& call) {
              return control(self).guarded([&] { control(self).setEnableClipboard(call.boolArg(0)); });
+         }},
+        {"UTF8", kDispUtf8, DISPATCH_PROPERTYGET, VT_BOOL, {},
+         [](void* self, DispatchCall& call) { return boolProperty(self, call, control(self).utf8()); }},
+        {"UTF8", kDispUtf8, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] { control(self).setUtf8(call.boolArg(0)); });
          }},
         {"ScreenSnapshot", kDispScreenSnapshot, DISPATCH_METHOD, VT_BSTR, {{"historyLines", VT_I4}},
          [](void* self, DispatchCall& call) {

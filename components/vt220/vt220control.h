@@ -76,6 +76,9 @@ public:
     bool showScrollbars() const { return m_showScrollbars; }
     void setEnableClipboard(bool on);
     bool enableClipboard() const { return m_enableClipboard; }
+    // The configuration's encoding; a running terminal reads host bytes in it from now on.
+    void setUtf8(bool on);
+    bool utf8() const { return m_config.encoding == vt::Encoding::Utf8; }
 
     // Runs `call` unless another call is running (then kCallRejected).
     template <class F>

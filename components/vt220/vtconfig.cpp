@@ -119,6 +119,12 @@ const char* fontSizeText(FontSize size)
     return size == FontSize::SMALL ? "SMALL" : size == FontSize::MEDIUM ? "MEDIUM" : "LARGE";
 }
 
+// encoding: only "utf-8" selects UTF-8; absent or anything else is DEC's 8-bit.
+bool readsAsUtf8(const std::optional<std::string>& text)
+{
+    return text && equalNoCase(*text, "utf-8");
+}
+
 NumLock parseNumLock(const std::optional<std::string>& text)
 {
     if (text && equalNoCase(*text, "lock"))
@@ -241,6 +247,7 @@ VtConfig loadConfig(const std::string& name)
     config.backspace = s.is("backspace", "BS") ? vt::BackspaceKey::BS : vt::BackspaceKey::DEL;
     config.printMode = s.is("print_mode", "transparent") ? vt::PrintMode::Transparent
                                                          : vt::PrintMode::Normal;
+    config.encoding = readsAsUtf8(s.text("encoding")) ? vt::Encoding::Utf8 : vt::Encoding::Dec;
     config.eolChar = s.is("eolchar", "CR") ? vt::EndOfLine::CR : vt::EndOfLine::LF;
     config.answerback = s.text("answerback").value_or("");
     config.keyboard = s.is("kb_type", "LK250") ? vt::KeyboardType::LK250 : vt::KeyboardType::Enhanced;
@@ -288,6 +295,9 @@ SaveResult saveConfig(const std::string& name, const VtConfig& c, std::string* e
         };
         for (const auto& [key, value] : keys)
             document.setValue(name, key, value);
+        // A configuration that never chose an encoding keeps its section as it was.
+        if (readsAsUtf8(document.value(name, "encoding")) != (c.encoding == vt::Encoding::Utf8))
+            document.setValue(name, "encoding", c.encoding == vt::Encoding::Utf8 ? "utf-8" : "dec");
         return true;
     });
     if (failure) {
@@ -335,6 +345,7 @@ vt::Settings terminalSettings(const VtConfig& c)
     s.keyboard = c.keyboard;
     s.keypad = c.keypad;
     s.printMode = c.printMode;
+    s.encoding = c.encoding;
     return s;
 }
 

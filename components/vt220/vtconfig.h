@@ -69,6 +69,7 @@ struct VtConfig {
     bool cursorKeysApplication = false;
     vt::BackspaceKey backspace = vt::BackspaceKey::DEL;
     vt::PrintMode printMode = vt::PrintMode::Normal;
+    vt::Encoding encoding = vt::Encoding::Dec;  // encoding: dec, utf-8
     vt::EndOfLine eolChar = vt::EndOfLine::LF;
     std::string answerback;
     vt::KeyboardType keyboard = vt::KeyboardType::Enhanced;
@@ -95,7 +96,8 @@ VtConfig loadConfig(const std::string& name);
 enum class SaveResult { Saved, InvalidName, FileError };
 // An empty name, "default" in any case, or one longer than 127 characters is InvalidName (the
 // caller shows the message). Otherwise lists the name when its section has no name key yet and
-// writes name and the keys the save owns; every other key stays.
+// writes name and the keys the save owns; every other key stays. The encoding key is written
+// only when the configuration's encoding differs from what the section reads.
 SaveResult saveConfig(const std::string& name, const VtConfig& config, std::string* error = nullptr);
 
 // The listed names, entries 1 to LastLine in order; empty when the file does not exist.

@@ -9,9 +9,11 @@
 #include "client/socketerrors.h"
 #include "platform/com/errortext.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
@@ -265,6 +267,39 @@ TEST_F(ClientTest, ColoursAreRefusedByAnIdleTerminalAndSavedWhenChosen)
     std::ifstream ini(prefix.file("windows/vt220.ini"));
     std::string file((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(file.find("[BKVT100ConfigClient]"), std::string::npos) << file;
+}
+
+// Options > Character Encoding: DEC 8-bit and UTF-8 as radio items, offered while the terminal
+// runs; UTF-8 shows the device's UTF-8 text and is saved in the client's configuration.
+TEST_F(ClientTest, TheCharacterEncodingIsChosenInTheOptionsMenuAndSaved)
+{
+    startServer();
+    ASSERT_TRUE(startClient());
+    QMenu* encoding = nullptr;
+    for (QMenu* menu : m_app->frame()->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("Character &Encoding"))
+            encoding = menu;
+    ASSERT_NE(encoding, nullptr);
+    ASSERT_EQ(encoding->actions().size(), 2);
+    EXPECT_EQ(encoding->actions()[0]->text(), QStringLiteral("&DEC 8-bit"));
+    EXPECT_EQ(encoding->actions()[1]->text(), QStringLiteral("&UTF-8"));
+    ASSERT_NE(encoding->actions()[0]->actionGroup(), nullptr);
+    EXPECT_TRUE(encoding->actions()[0]->actionGroup()->isExclusive());
+    EXPECT_EQ(encoding->actions()[0]->actionGroup(), encoding->actions()[1]->actionGroup());
+    EXPECT_FALSE(enabled(ID_ENCODING_UTF8)) << "no terminal runs before a connection";
+
+    connectTo("127.0.0.1");
+    EXPECT_TRUE(checked(ID_ENCODING_DEC));
+    EXPECT_FALSE(checked(ID_ENCODING_UTF8));
+    command(ID_ENCODING_UTF8);
+    EXPECT_TRUE(checked(ID_ENCODING_UTF8));
+    EXPECT_FALSE(checked(ID_ENCODING_DEC));
+    com1.deviceWrite("\r\n[ \xe2\x9c\x93 ] caf\xc3\xa9\r\n");
+    EXPECT_TRUE(waitForScreen(QStringLiteral("[ \u2713 ] caf\u00E9"))) << screenText().toStdString();
+    std::ifstream ini(prefix.file("windows/vt220.ini"));
+    std::string file((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("encoding=utf-8"), std::string::npos) << file;
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(SocketErrorTexts, CodesWithoutARowShowNothing)

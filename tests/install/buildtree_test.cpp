@@ -92,8 +92,9 @@ TEST_P(MissingControls, BoxNamesEachAndTheCommandThatRegistersIt)
             + builtLibrary(library);
     }
     InstalledProgram program(copy);
+    // The box and its detail are two lines, written one after the other: wait for the second.
     ASSERT_TRUE(program.waitForOutput("tidewire-box: Failed to create empty document.\n")) << program.output();
-    EXPECT_NE(program.output().find(detail + "\n"), std::string::npos) << program.output();
+    EXPECT_TRUE(program.waitForOutput(detail + "\n")) << program.output();
     EXPECT_EQ(program.stop(), 1) << "the program does not start: " << program.output();
     fs::remove_all(fs::path(copy).parent_path());
 }
@@ -116,10 +117,9 @@ TEST_F(BuildTree, BoxSaysWhenARegisteredControlsLibraryIsGone)
 
     InstalledProgram server(folder + "/BKVT100Serv");
     ASSERT_TRUE(server.waitForOutput("tidewire-box: Failed to create empty document.\n")) << server.output();
-    EXPECT_NE(server.output().find("tidewire-box-detail: The terminal control (DistinctVT220.VT220Ctrl) cannot be "
-                                   "loaded: The specified module could not be found. Register it with:\\ntidewire-regsvr "
-                                   + builtLibrary("libvt220.so") + "\n"),
-              std::string::npos)
+    EXPECT_TRUE(server.waitForOutput("tidewire-box-detail: The terminal control (DistinctVT220.VT220Ctrl) cannot be "
+                                     "loaded: The specified module could not be found. Register it with:\\ntidewire-regsvr "
+                                     + builtLibrary("libvt220.so") + "\n"))
         << server.output();
     EXPECT_EQ(server.stop(), 1) << server.output();
     fs::remove_all(folder);

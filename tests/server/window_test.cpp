@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace tidewire::test {
 namespace {
@@ -137,6 +138,38 @@ TEST_F(ServerWindow, TheDevicesOutputIsOnTheServersScreen)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->GetTerminal()->controlWidget());
     EXPECT_EQ(accessible->role(), QAccessible::Terminal);
     EXPECT_EQ(accessible->textInterface()->cursorPosition(), QStringLiteral("Router> show\nports").size());
+}
+
+// Options > Character Encoding > UTF-8: the device's UTF-8 text shows as such, the radio items
+// follow, and the server's configuration keeps the choice.
+TEST_F(ServerWindow, UTF8ChosenInTheOptionsMenuShowsTheDevicesTextAndIsSaved)
+{
+    start();
+    // The item's state as its update handler gives it when the menu opens.
+    auto check = [&](UINT id) {
+        QAction* item = nullptr;
+        for (QMenu* menu : frame->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (tidewire::commandId(action) == id)
+                    item = action;
+        if (!item)
+            return false;
+        frame->updateCommandActions({item});
+        EXPECT_TRUE(item->isEnabled());
+        return item->isChecked();
+    };
+    EXPECT_TRUE(check(ID_ENCODING_DEC));
+    EXPECT_FALSE(check(ID_ENCODING_UTF8));
+    EXPECT_TRUE(frame->routeCommand(ID_ENCODING_UTF8));
+    EXPECT_FALSE(check(ID_ENCODING_DEC));
+    EXPECT_TRUE(check(ID_ENCODING_UTF8));
+    deviceWrite("\x1b[2J\x1b[H\xe2\x97\x8f ssh.service \xe2\x9c\x93");
+    ASSERT_TRUE(pumpUntil([&] { return screen().startsWith(QStringLiteral("\u25CF ssh.service \u2713")); }))
+        << screen().left(80).toStdString();
+    std::ifstream ini(prefix.file("windows/vt220.ini"));
+    const std::string file((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("[BKVT100Config]"), std::string::npos) << file;
+    EXPECT_NE(file.find("encoding=utf-8"), std::string::npos) << file;
 }
 
 TEST_F(ServerWindow, TypedTextReachesThePortByteForByteAndNoClient)

@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --size COLSxROWS    terminal size (default 80x24)\n"
     "  --level LEVEL       vt52, vt100, vt220-7 (default) or vt220-8\n"
     "  --answerback TEXT   the answerback message (^X and \\ooo escapes as in set-up)\n"
+    "  --encoding ENC      dec (default: DEC 8-bit sets and C1 controls) or utf-8\n"
     "  --dump              print the screen when the program has ended\n"
     "  --quiet-dump MS     print the screen each time output has been quiet for MS ms\n"
     "  --script FILE       type keys and dump screens as FILE says (see script.h)\n"
@@ -57,6 +58,12 @@ bool applyValue(Options& o, std::string_view name, std::string_view value, std::
             return true;
         }
         error = "--level wants vt52, vt100, vt220-7 or vt220-8";
+    } else if (name == "--encoding") {
+        if (auto encoding = parseEncoding(value)) {
+            o.setup.encoding = *encoding;
+            return true;
+        }
+        error = "--encoding wants dec or utf-8";
     } else if (name == "--answerback") {
         o.setup.answerback = value;
         return true;

@@ -4,6 +4,7 @@
 #include "tools/tidewire-vtrun/bytetext.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace tidewire::vtrun {
 
@@ -19,6 +20,8 @@ constexpr LevelName kLevels[] = {
     {vt::Emulation::VT220_7Bit, "vt220-7"},
     {vt::Emulation::VT220_8Bit, "vt220-8"},
 };
+
+constexpr std::string_view kUtf8Suffix = ":utf-8";  // on the header's level
 
 constexpr std::size_t kMaxLine = 160;  // escaped characters per output line
 
@@ -39,7 +42,12 @@ bool parseHeader(std::string_view line, RunSetup& setup)
     const std::string text(line);
     if (std::sscanf(text.c_str(), "@ %dx%d %15s%n", &setup.cols, &setup.rows, level, &used) != 3)
         return false;
-    const auto parsed = parseLevel(level);
+    std::string_view levelWord = level;
+    if (levelWord.ends_with(kUtf8Suffix)) {
+        setup.encoding = vt::Encoding::Utf8;
+        levelWord.remove_suffix(kUtf8Suffix.size());
+    }
+    const auto parsed = parseLevel(levelWord);
     if (!parsed || setup.cols <= 0 || setup.rows <= 0) return false;
     setup.level = *parsed;
     std::string_view rest = line.substr(std::size_t(used));
@@ -67,9 +75,17 @@ const char* levelOption(vt::Emulation level)
     return "?";
 }
 
+std::optional<vt::Encoding> parseEncoding(std::string_view name)
+{
+    if (name == "dec") return vt::Encoding::Dec;
+    if (name == "utf-8") return vt::Encoding::Utf8;
+    return std::nullopt;
+}
+
 RecordingWriter::RecordingWriter(std::ostream& out, const RunSetup& setup) : m_out(out)
 {
     m_out << "@ " << setup.cols << 'x' << setup.rows << ' ' << levelOption(setup.level);
+    if (setup.encoding == vt::Encoding::Utf8) m_out << kUtf8Suffix;
     if (!setup.answerback.empty()) m_out << ' ' << keepTrailingBlank(escapeBytes(setup.answerback));
     m_out << '\n';
 }

@@ -2,7 +2,8 @@
 // the screen was dumped, in the order they happened, so a replay splits the stream at the same
 // points and needs neither the program nor its timing. One event per line:
 //
-//   @ 80x24 vt220-8 A\r    the terminal it ran in (first line), with its answerback if any
+//   @ 80x24 vt220-8 A\r    the terminal it ran in (first line), with its answerback if any; the
+//                          level reads vt220-8:utf-8 when the terminal decoded UTF-8
 //   < \e[2J\e[Hhello\r\n   program output (escaped as bytetext.h says; lines break after \n)
 //   > 1\r                  keys typed
 //   = 03-cursor-box        the screen was dumped under this name
@@ -31,6 +32,7 @@ struct RunSetup {
     int rows = 24;
     vt::Emulation level = vt::Emulation::VT220_7Bit;
     std::string answerback;  // as set up, escapes not yet decoded
+    vt::Encoding encoding = vt::Encoding::Dec;
 };
 
 struct Recording {
@@ -41,6 +43,8 @@ struct Recording {
 // Level names as options and recordings spell them: vt52, vt100, vt220-7, vt220-8.
 std::optional<vt::Emulation> parseLevel(std::string_view name);
 const char* levelOption(vt::Emulation level);
+// Encoding names as options and recordings spell them: dec, utf-8.
+std::optional<vt::Encoding> parseEncoding(std::string_view name);
 
 // Writes events as they happen; output is flushed line by line so a crash loses little.
 class RecordingWriter {

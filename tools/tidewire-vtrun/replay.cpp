@@ -13,6 +13,7 @@ vt::Settings runSettings(const RunSetup& setup)
     settings.rows = setup.rows;
     settings.emulation = setup.level;
     settings.answerback = setup.answerback;
+    settings.encoding = setup.encoding;
     settings.endOfLine = vt::EndOfLine::CR;
     return settings;
 }

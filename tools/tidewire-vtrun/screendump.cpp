@@ -114,9 +114,10 @@ void appendHeader(std::string& out, const vt::Terminal& terminal, std::string_vi
     const vt::Cursor cursor = terminal.cursor();
     const vt::Modes modes = terminal.modes();
     char line[96];
-    std::snprintf(line, sizeof line, "screen %dx%d cursor %d,%d%s %s\n", screen.cols(),
+    std::snprintf(line, sizeof line, "screen %dx%d cursor %d,%d%s %s%s\n", screen.cols(),
                   screen.rows(), cursor.row + 1, cursor.col + 1, cursor.visible ? "" : " hidden",
-                  levelName(modes.emulation));
+                  levelName(modes.emulation),
+                  terminal.settings().encoding == vt::Encoding::Utf8 ? " utf-8" : "");
     out += line;
     out += "modes: " + modeWords(modes) + "\n";
     out += "replies: " + (replies.empty() ? std::string("-") : escapeBytes(replies)) + "\n";
@@ -129,8 +130,10 @@ void appendText(std::string& out, const vt::Screen& screen)
         out += rowLabel(row) + "|";
         const vt::LineView line = screen.line(row);
         for (int col = 0; col < line.cols; ++col) {
+            if (line[col].width == vt::CellWidth::WideTail) continue;  // the wide character shows it
             const char32_t ch = line[col].ch;
             vt::appendUtf8(out, ch < 0x20 ? U'\u2400' + ch : ch);
+            for (char32_t mark : line.marks(col)) vt::appendUtf8(out, mark);
         }
         out += "|\n";
     }

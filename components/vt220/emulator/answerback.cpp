@@ -1,6 +1,8 @@
 // The answerback text's escapes: ^X for a control character, \ooo for any byte, ^^ and \\.
 #include "components/vt220/emulator/terminal.h"
 
+#include "components/vt220/emulator/screen.h"
+
 namespace tidewire::vt {
 
 namespace {
@@ -9,7 +11,7 @@ bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
 }  // namespace
 
-std::string decodeAnswerback(std::string_view text) {
+std::string decodeAnswerback(std::string_view text, Encoding encoding) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -39,7 +41,11 @@ std::string decodeAnswerback(std::string_view text) {
                 continue;
             }
         }
-        out += c;
+        if (encoding == Encoding::Utf8) {
+            appendUtf8(out, static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace tidewire::vt {
 
@@ -39,9 +40,9 @@ std::size_t Parser::feed(const std::uint8_t* data, std::size_t size) {
         case State::CsiEntry:
         case State::CsiParam: i += csiParams(data + i, size - i); break;
         case State::DcsPassthrough:
-            if (isStringData(data[i])) {
+            if (stringData(data[i])) {
                 std::size_t run = 1;
-                while (i + run < size && isStringData(data[i + run])) ++run;
+                while (i + run < size && stringData(data[i + run])) ++run;
                 m_actions.dcsPut(data + i, run);
                 i += run;
                 break;
@@ -54,6 +55,7 @@ std::size_t Parser::feed(const std::uint8_t* data, std::size_t size) {
 }
 
 std::size_t Parser::ground(const std::uint8_t* data, std::size_t size) {
+    if (m_utf8) return groundUtf8(data, size);
     std::size_t run = 0;
     while (run + 8 <= size && allPrintableAscii(data + run)) run += 8;
     while (run < size && isGraphic(data[run])) ++run;
@@ -63,6 +65,37 @@ std::size_t Parser::ground(const std::uint8_t* data, std::size_t size) {
     }
     byte(data[0]);
     return 1;
+}
+
+// Ground state in utf-8: runs of printable ASCII as in 8-bit, anything from 0x80 decoded.
+std::size_t Parser::groundUtf8(const std::uint8_t* data, std::size_t size) {
+    if (data[0] >= 0x80 || m_decoder.pending()) return decodeRun(data, size);
+    std::size_t run = 0;
+    while (run + 8 <= size && allPrintableAscii(data + run)) run += 8;
+    while (run < size && data[run] >= 0x20 && data[run] < 0x7F) ++run;
+    if (run > 0) {
+        m_actions.print(data, run);
+        return run;
+    }
+    byte(data[0]);
+    return 1;
+}
+
+// The characters of non-ASCII text that come in a row, shown together. A byte that cuts a
+// character short is left for the caller to read afresh (after the U+FFFD for that character).
+std::size_t Parser::decodeRun(const std::uint8_t* data, std::size_t size) {
+    char32_t chars[64];
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < size && count < std::size(chars) && (data[i] >= 0x80 || m_decoder.pending())) {
+        switch (m_decoder.feed(data[i], chars[count])) {
+        case Utf8Decoder::Result::Pending: ++i; break;
+        case Utf8Decoder::Result::Char: ++i; ++count; break;
+        case Utf8Decoder::Result::CutShort: ++count; break;
+        }
+    }
+    if (count > 0) m_actions.printUnicode(chars, count);
+    return i;
 }
 
 // The digits and separators of a control sequence's parameters, the bulk of most sequences, on a
@@ -84,13 +117,24 @@ void Parser::setVt52(bool on) {
     if (m_state != State::Ground) reset();
 }
 
+// In utf-8 the bytes of a character are string data too.
+bool Parser::stringData(std::uint8_t c) const { return isStringData(c) || (m_utf8 && c >= 0x80); }
+
+void Parser::setUtf8(bool on) {
+    if (on == m_utf8) return;
+    m_utf8 = on;
+    m_decoder.reset();
+}
+
 void Parser::reset() {
     leaveString(false);
     clear();
+    m_decoder.reset();
 }
 
 void Parser::byte(std::uint8_t c) {
     if (anywhere(c)) return;
+    if (m_utf8 && c >= 0x80) return;  // part of a character, which no sequence takes
     switch (m_state) {
     case State::Ground:
         if (isC0(c)) m_actions.execute(c);  // DEL is ignored

@@ -1,9 +1,12 @@
 // The DEC/ANSI parser: host bytes to actions (print a run, execute a control, dispatch an escape
 // or control sequence, stream a device control string), in DEC's state machine, with C1 controls
-// in 7-bit (ESC Fe) and 8-bit form, and the VT52 mode's escape sequences. Sequences and strings
-// may be split anywhere across feeds. Memory is fixed: parameters are clamped, extra parameters
+// in 7-bit (ESC Fe) and 8-bit form, and the VT52 mode's escape sequences. In the utf-8 encoding
+// bytes 0x80..0xFF are UTF-8, decoded into characters before they are shown, and are no part of
+// any control. Sequences, strings and characters may be split anywhere across feeds. Memory is fixed: parameters are clamped, extra parameters
 // and intermediates are dropped, strings are streamed (DCS) or skipped (OSC, PM, APC, SOS).
 #pragma once
+
+#include "components/vt220/emulator/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +37,10 @@ struct Sequence {
 class ParserActions {
 public:
     virtual ~ParserActions() = default;
-    // A run of graphic bytes (0x20..0x7E, 0xA0..0xFF).
+    // A run of graphic bytes (0x20..0x7E, 0xA0..0xFF; in utf-8 only 0x20..0x7E).
     virtual void print(const std::uint8_t* bytes, std::size_t size) = 0;
+    // utf-8: characters U+0080 and up as decoded, U+FFFD for each malformed sequence.
+    virtual void printUnicode(const char32_t* chars, std::size_t count) = 0;
     // A C0 control (not ESC) or a C1 control that introduces nothing (IND, NEL, HTS, RI, SS2...).
     virtual void execute(std::uint8_t control) = 0;
     virtual void escDispatch(const Sequence& seq) = 0;
@@ -62,6 +67,8 @@ public:
     // 8-bit C1 controls are acted on only when recognized (VT220 level); otherwise ignored.
     void setC1Recognized(bool on) { m_c1 = on; }
     void setVt52(bool on);
+    // utf-8: bytes from 0x80 are UTF-8 (the terminal turns off 8-bit C1 controls with it).
+    void setUtf8(bool on);
     bool vt52() const { return m_vt52; }
     // Back to the ground state, dropping any sequence in progress (a DCS is cut short).
     void reset();
@@ -78,7 +85,10 @@ private:
     };
 
     std::size_t ground(const std::uint8_t* data, std::size_t size);
+    std::size_t groundUtf8(const std::uint8_t* data, std::size_t size);
+    std::size_t decodeRun(const std::uint8_t* data, std::size_t size);
     std::size_t csiParams(const std::uint8_t* data, std::size_t size);
+    bool stringData(std::uint8_t c) const;
     void byte(std::uint8_t c);
     bool anywhere(std::uint8_t c);
     void c1(std::uint8_t c);
@@ -97,12 +107,14 @@ private:
     State m_state = State::Ground;
     bool m_c1 = true;
     bool m_vt52 = false;
+    bool m_utf8 = false;
     bool m_paused = false;
     bool m_tooManyIntermediates = false;
     bool m_paramStarted = false;
     int m_vt52Row = 0;
     std::uint32_t m_current = 0;
     Sequence m_seq;
+    Utf8Decoder m_decoder;  // utf-8: a character begun in ground state
 };
 
 }  // namespace tidewire::vt

@@ -26,6 +26,23 @@ const std::array<Cell, Screen::kMaxCols> kBlankCells = [] {
 
 void blank(Cell* cells, int count) { std::copy_n(kBlankCells.data(), count, cells); }
 
+// Between cells col - 1 and col of a line of `cols`: a left half without its right, or a right
+// half without its left, becomes a blank. True when one did.
+bool mendSeam(Cell* cells, int cols, int col) {
+    bool mended = false;
+    if (col > 0 && col <= cols && cells[col - 1].width == CellWidth::Wide &&
+        (col == cols || cells[col].width != CellWidth::WideTail)) {
+        cells[col - 1] = Cell{U' ', cells[col - 1].attrs};
+        mended = true;
+    }
+    if (col >= 0 && col < cols && cells[col].width == CellWidth::WideTail &&
+        (col == 0 || cells[col - 1].width != CellWidth::Wide)) {
+        cells[col] = Cell{U' ', cells[col].attrs};
+        mended = true;
+    }
+    return mended;
+}
+
 }  // namespace
 
 Screen::Screen(int cols, int rows, int historyCapacity)
@@ -39,7 +56,7 @@ Screen::Screen(int cols, int rows, int historyCapacity)
 
 // Rows run from -historyCapacity() to rows() - 1, so one wrap either way is enough (no division).
 std::size_t Screen::ringIndex(int row) const {
-    auto cap = std::ptrdiff_t(m_ring.size());
+    auto cap = std::ptrdiff_t(ringSize());
     std::ptrdiff_t index = std::ptrdiff_t(m_top) + row;
     if (index >= cap) index -= cap;
     if (index < 0) index += cap;
@@ -48,16 +65,20 @@ std::size_t Screen::ringIndex(int row) const {
 
 LineView Screen::line(int row) const {
     const Line& l = lineAt(row);
-    return LineView{l.cells.data(), m_cols, l.attr};
+    return LineView{l.cells.data(), m_cols, l.attr, l.marks.get()};
 }
 
 std::string Screen::text(int row) const {
-    const Line& l = lineAt(row);
+    const LineView l = line(row);
     int width = l.attr == LineAttr::Single ? m_cols : m_cols / 2;
     int end = width;
-    while (end > 0 && l.cells[std::size_t(end - 1)].ch == U' ') --end;
+    while (end > 0 && l[end - 1].ch == U' ' && !l[end - 1].marks) --end;
     std::string out;
-    for (int c = 0; c < end; ++c) appendUtf8(out, l.cells[std::size_t(c)].ch);
+    for (int c = 0; c < end; ++c) {
+        if (l[c].width == CellWidth::WideTail) continue;
+        appendUtf8(out, l[c].ch);
+        for (char32_t mark : l.marks(c)) appendUtf8(out, mark);
+    }
     return out;
 }
 
@@ -87,8 +108,49 @@ void Screen::setLineAttr(int row, LineAttr attr) {
     if (attr != LineAttr::Single) {
         // The right half of a line made double width is lost, as on the terminal.
         std::fill(l.cells.begin() + m_cols / 2, l.cells.end(), Cell{});
+        if (m_hasWide) mendSeam(l.cells.data(), m_cols, m_cols / 2);
     }
     damage(row, 0, m_cols - 1);
+}
+
+void Screen::setWide(int row, int col, char32_t ch, std::uint8_t attrs) {
+    Cell* cells = rowCells(row);
+    cells[col] = Cell{ch, attrs, CellWidth::Wide};
+    cells[col + 1] = Cell{U' ', attrs, CellWidth::WideTail};
+    m_hasWide = true;
+}
+
+void Screen::addMark(int row, int col, char32_t mark) {
+    Line& l = lineAt(row);
+    if (!l.marks) l.marks = std::make_unique<std::vector<std::u32string>>();
+    std::vector<std::u32string>& table = *l.marks;
+    Cell& cell = l.cells[std::size_t(col)];
+    if (!cell.marks) {
+        // Overwritten cells leave their marks behind; a line never needs more than a set per cell.
+        if (table.size() >= std::size_t(m_cols)) compactMarks(l);
+        table.emplace_back();
+        cell.marks = std::uint16_t(table.size());
+    }
+    std::u32string& marks = table[cell.marks - 1u];
+    if (marks.size() < kMaxMarks) marks += mark;
+    damage(row, col, col);
+}
+
+// Keeps only the mark sets that cells still name, renumbering the cells.
+void Screen::compactMarks(Line& line) {
+    std::vector<std::u32string> kept;
+    for (Cell& cell : line.cells) {
+        if (!cell.marks) continue;
+        kept.push_back(std::move((*line.marks)[cell.marks - 1u]));
+        cell.marks = std::uint16_t(kept.size());
+    }
+    *line.marks = std::move(kept);
+}
+
+void Screen::mendWideAt(int row, int first, int last) {
+    Cell* cells = rowCells(row);
+    if (mendSeam(cells, m_cols, first)) damage(row, std::max(first - 1, 0), first);
+    if (mendSeam(cells, m_cols, last + 1)) damage(row, last, std::min(last + 1, m_cols - 1));
 }
 
 void Screen::erase(int row, int first, int last, bool keepProtected) {
@@ -103,6 +165,7 @@ void Screen::erase(int row, int first, int last, bool keepProtected) {
     } else {
         blank(cells + first, last - first + 1);
     }
+    mendWide(row, first, last);
     damage(row, first, last);
 }
 
@@ -113,9 +176,17 @@ void Screen::eraseRows(int firstRow, int lastRow, bool keepProtected) {
     }
 }
 
+// Member by member: cheaper than std::swap's moves through a temporary.
+void Screen::swapLines(Line& a, Line& b) {
+    a.cells.swap(b.cells);
+    std::swap(a.attr, b.attr);
+    a.marks.swap(b.marks);
+}
+
 void Screen::blankLine(Line& line) {
     blank(line.cells.data(), m_cols);
     line.attr = LineAttr::Single;
+    if (line.marks) line.marks->clear();
 }
 
 void Screen::scroll(int top, int bottom, int n, bool intoHistory) {
@@ -126,18 +197,18 @@ void Screen::scroll(int top, int bottom, int n, bool intoHistory) {
     int count = std::min(n > 0 ? n : -n, height);
     if (n > 0 && intoHistory && top == 0 && bottom == m_rows - 1) {
         // The top lines go into the history; the oldest history line becomes the new bottom.
-        int historyRoom = int(m_ring.size()) - m_rows;
+        int historyRoom = m_historyCapacity;
         for (int k = 0; k < count; ++k) {
-            if (++m_top == m_ring.size()) m_top = 0;
+            if (++m_top == ringSize()) m_top = 0;
             m_historySize = std::min(m_historySize + 1, historyRoom);
             blankLine(lineAt(m_rows - 1));
         }
         m_scrolledOff += std::uint64_t(count);
     } else if (n > 0) {
-        for (int r = top; r + count <= bottom; ++r) std::swap(lineAt(r), lineAt(r + count));
+        for (int r = top; r + count <= bottom; ++r) swapLines(lineAt(r), lineAt(r + count));
         for (int r = bottom - count + 1; r <= bottom; ++r) blankLine(lineAt(r));
     } else {
-        for (int r = bottom; r - count >= top; --r) std::swap(lineAt(r), lineAt(r - count));
+        for (int r = bottom; r - count >= top; --r) swapLines(lineAt(r), lineAt(r - count));
         for (int r = top; r < top + count; ++r) blankLine(lineAt(r));
     }
     damageRows(top, bottom);
@@ -151,9 +222,15 @@ void Screen::shiftCells(int row, int col, int n) {
     if (n > 0) {
         std::move_backward(cells + col, cells + m_cols - count, cells + m_cols);
         std::fill(cells + col, cells + col + count, Cell{});
+        if (m_hasWide) {
+            mendSeam(cells, m_cols, col);
+            mendSeam(cells, m_cols, col + count);
+            mendSeam(cells, m_cols, m_cols);  // a left half pushed to the last column
+        }
     } else {
         std::move(cells + col + count, cells + m_cols, cells + col);
         std::fill(cells + m_cols - count, cells + m_cols, Cell{});
+        if (m_hasWide) mendSeam(cells, m_cols, col);
     }
     damage(row, col, m_cols - 1);
 }
@@ -193,6 +270,8 @@ int Screen::relayout(int cols, int rows, int historyCapacity, int cursorRow) {
         if (i < std::size_t(historyLines + onScreen)) ring[i] = std::move(all[from]);
         ring[i].cells.resize(std::size_t(cols), Cell{});
     }
+    if (m_hasWide)
+        for (Line& line : ring) mendSeam(line.cells.data(), cols, cols);
     m_ring = std::move(ring);
     m_cols = cols;
     m_rows = rows;

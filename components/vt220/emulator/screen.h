@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidewire::vt {
@@ -21,16 +23,25 @@ enum Attr : std::uint8_t {
     AttrProtected = 1 << 5,
 };
 
+// How a cell takes part in a character: on its own, or as the left or right half of a wide
+// character (CJK, emoji in the utf-8 encoding). The right half holds a space and shows nothing
+// of its own; the left holds the character.
+enum class CellWidth : std::uint8_t { Narrow, Wide, WideTail };
+
 // One character position. `ch` is a Unicode code point after character-set mapping: DEC special
 // graphics appear as box-drawing and symbol code points (U+2500.., U+23BA.., U+25C6, ...), so a
 // painter can draw them as lines. In display-controls mode a C0 control shows as its control
 // picture (U+2400 + code, U+2421 for DEL) and a C1 control as kC1Picture + code (see
-// controlMnemonic()).
+// controlMnemonic()). Combining marks that joined the character are kept with the line:
+// `marks` is 0, or 1 + their index in it (see LineView::marks).
 struct Cell {
     char32_t ch = U' ';
     std::uint8_t attrs = AttrNone;
+    CellWidth width = CellWidth::Narrow;
+    std::uint16_t marks = 0;
     bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 8, "a cell is stored in one 64-bit write");
 
 constexpr char32_t kC1Picture = 0xE000;  // C1 code 0x80..0x9F shows as U+E080..U+E09F
 
@@ -45,7 +56,13 @@ struct LineView {
     const Cell* cells = nullptr;
     int cols = 0;
     LineAttr attr = LineAttr::Single;
+    const std::vector<std::u32string>* markTable = nullptr;
     const Cell& operator[](int col) const { return cells[col]; }
+    // The combining marks that joined the character of a cell (usually none).
+    std::u32string_view marks(int col) const {
+        const std::uint16_t at = cells[col].marks;
+        return at && markTable ? std::u32string_view((*markTable)[at - 1u]) : std::u32string_view();
+    }
 };
 
 // Columns [first, last] of a row that changed since the last clearDamage(); empty when first > last.
@@ -60,6 +77,7 @@ public:
     static constexpr int kMaxCols = 300;
     static constexpr int kMaxRows = 200;
     static constexpr int kMaxHistory = 10000;
+    static constexpr std::size_t kMaxMarks = 8;  // combining marks kept per cell; more are dropped
 
     Screen(int cols, int rows, int historyCapacity);
 
@@ -72,7 +90,8 @@ public:
     // recent line that scrolled off the top.
     LineView line(int row) const;
     const Cell& cell(int row, int col) const { return lineAt(row).cells[col]; }
-    // UTF-8 text of a line without trailing blanks (for tests and text dumps).
+    // UTF-8 text of a line without trailing blanks (for tests and text dumps): each character
+    // with its combining marks, a wide one once.
     std::string text(int row) const;
 
     // Damage, for the painter. Scrolling damages every row it moves.
@@ -86,6 +105,15 @@ public:
     Cell* rowCells(int row) { return lineAt(row).cells.data(); }
     LineAttr lineAttr(int row) const { return lineAt(row).attr; }
     void setLineAttr(int row, LineAttr attr);
+    // A wide character in cells col and col + 1 (which must be on the line).
+    void setWide(int row, int col, char32_t ch, std::uint8_t attrs);
+    // A combining mark joins the character of a cell (up to kMaxMarks of them).
+    void addMark(int row, int col, char32_t mark);
+    // After cells [first, last] of a row were written: a wide character next to the span that
+    // lost its other half to it becomes blank. Free until a wide character was ever written.
+    void mendWide(int row, int first, int last) {
+        if (m_hasWide) mendWideAt(row, first, last);
+    }
     void damage(int row, int first, int last);
     void damageAll();
     void damageRows(int first, int last);  // whole rows first..last, which must be on the screen
@@ -108,11 +136,19 @@ private:
     struct Line {
         std::vector<Cell> cells;
         LineAttr attr = LineAttr::Single;
+        // Combining marks of its cells (Cell::marks); null until the line has had any, so
+        // lines stay cheap to swap.
+        std::unique_ptr<std::vector<std::u32string>> marks;
     };
     Line& lineAt(int row) { return m_ring[ringIndex(row)]; }
     const Line& lineAt(int row) const { return m_ring[ringIndex(row)]; }
     std::size_t ringIndex(int row) const;
+    // m_ring.size(), without the division by the size of a line.
+    std::size_t ringSize() const { return std::size_t(m_rows + m_historyCapacity); }
     void blankLine(Line& line);
+    static void swapLines(Line& a, Line& b);
+    static void compactMarks(Line& line);
+    void mendWideAt(int row, int first, int last);
     int relayout(int cols, int rows, int historyCapacity, int cursorRow);
 
     int m_cols;
@@ -124,6 +160,7 @@ private:
     std::vector<ColumnSpan> m_damage;
     bool m_anyDamage = true;
     std::uint64_t m_scrolledOff = 0;
+    bool m_hasWide = false;  // a wide character was written: halves need mending from now on
 };
 
 // Appends the UTF-8 form of a code point.

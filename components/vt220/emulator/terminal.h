@@ -27,6 +27,10 @@ enum class BellMode : std::uint8_t { Beep, Flash };     // for the widget: beep 
 enum class BackspaceKey : std::uint8_t { DEL, BS };
 enum class EndOfLine : std::uint8_t { LF, CR };         // what Return sends (CR LF under LNM)
 enum class PrintMode : std::uint8_t { Normal, Transparent };
+// How host bytes from 0x80 read: DEC's 8-bit controls and graphic sets, or UTF-8 (characters of
+// any script, wide and combining ones; 8-bit C1 controls are not recognised, the 7-bit ESC forms
+// are; the character sets still apply to ASCII; keys, answerback and printer speak UTF-8 too).
+enum class Encoding : std::uint8_t { Dec, Utf8 };
 // Keyboard language: the national set typed and shown under DECNRCM, and the ?26n report.
 enum class Nationality : std::uint8_t {
     NorthAmerican, British, Dutch, Finnish, French, FrenchCanadian, German, Italian,
@@ -57,6 +61,7 @@ struct Settings {
     // the printer gets what a DEC printer expects (character-set designators, 8-bit codes).
     // Printer controller bytes always pass through untouched.
     PrintMode printMode = PrintMode::Normal;
+    Encoding encoding = Encoding::Dec;
 
     bool operator==(const Settings&) const = default;
 };
@@ -148,7 +153,8 @@ public:
     // A PC key through the keyboard and keypad layouts of the settings (see mapPcKey).
     bool pcKeyPress(PcKey key, Modifiers mods = {}, bool numLock = true, bool autoRepeat = false);
     // Typed or pasted text: ASCII and ISO-8859-1 characters (and DEC multinational ones) as the
-    // level and national mode allow; C0 controls as they are; others are dropped.
+    // level and national mode allow; C0 controls as they are; others are dropped. In utf-8
+    // outside national mode every character but the C1 controls goes out in UTF-8.
     bool typeText(std::u32string_view text);
     // Bytes sent as if typed (key-definition strings).
     bool typeBytes(std::string_view bytes);
@@ -174,7 +180,8 @@ private:
 
 // The answerback text of the settings decoded: ^X (X of code 64..95, a lower-case letter as its
 // capital) is X's code minus 64, ^^ is a caret, \ooo (three octal digits) that byte, \\ a
-// backslash; anything else stands for itself.
-std::string decodeAnswerback(std::string_view text);
+// backslash; anything else stands for itself: in utf-8 a character from 0x80 (the text is
+// ISO-8859-1, as the settings file is) in its UTF-8 form, while \ooo stays that one byte.
+std::string decodeAnswerback(std::string_view text, Encoding encoding = Encoding::Dec);
 
 }  // namespace tidewire::vt

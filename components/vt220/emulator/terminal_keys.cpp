@@ -1,6 +1,7 @@
 // What the keyboard sends: cursor keys (DECCKM), the editing keypad, function keys and the
 // user-defined keys on shifted F6..F20, PF1..PF4 and the numeric or application keypad, in
-// ANSI or VT52 form and with 7- or 8-bit controls; typed text in the level's character set.
+// ANSI or VT52 form and with 7- or 8-bit controls; typed text in the level's character set, or
+// in UTF-8.
 // A locked keyboard (KAM) sends nothing; local echo shows what was sent.
 #include "components/vt220/emulator/terminal_state.h"
 
@@ -41,6 +42,8 @@ bool TerminalState::typeText(std::u32string_view text) {
             if (std::uint8_t code = nationalCode(national, ch)) bytes += char(code);
         } else if (ch < 0x80) {
             bytes += char(ch);
+        } else if (utf8()) {
+            if (ch >= 0xA0 && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF)) appendUtf8(bytes, ch);
         } else if (eightBit && ch >= 0xA0 && ch <= 0xFF) {
             bytes += char(ch);
         } else if (eightBit) {

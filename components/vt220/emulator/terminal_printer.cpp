@@ -1,6 +1,7 @@
 // The printer: printer controller mode (bytes pass to the printer until CSI 4 i, or ESC X in
 // VT52 mode, which is not printed), auto print of each line the cursor leaves, print screen and
 // print cursor line. A printer that cannot take bytes gets them dropped with an error reported.
+// In utf-8 only the 7-bit CSI 4 i ends the printer controller: 0x9B is part of characters there.
 // All of it is the host's printing but the Print Screen key's, so the owner can ask about it.
 #include "components/vt220/emulator/terminal_state.h"
 
@@ -71,15 +72,17 @@ void TerminalState::autoPrintLine() { toPrinter(printableLine(m_row) + "\r\n"); 
 
 // A screen line for the printer, without trailing blanks. Normal print mode writes ISO-8859-1
 // text; transparent mode writes what a DEC printer takes: 8-bit DEC supplemental codes and the
-// special graphics through a G0 designation.
+// special graphics through a G0 designation. In utf-8 the text is UTF-8 (with its combining
+// marks), and transparent mode still designates the special graphics.
 std::string TerminalState::printableLine(int row) const {
     LineView line = m_screen.line(row);
     int end = lineWidth(row);
-    while (end > 0 && line[end - 1].ch == U' ') --end;
+    while (end > 0 && line[end - 1].ch == U' ' && !line[end - 1].marks) --end;
     bool transparent = m_settings.printMode == PrintMode::Transparent;
     bool graphics = false;
     std::string out;
     for (int c = 0; c < end; ++c) {
+        if (line[c].width == CellWidth::WideTail) continue;
         char32_t ch = line[c].ch;
         std::uint8_t special = ch >= 0x80 ? nationalCode(Charset::DecSpecialGraphics, ch) : 0;
         std::uint8_t supplemental = ch >= 0x80 ? nationalCode(Charset::DecSupplemental, ch) : 0;
@@ -91,7 +94,10 @@ std::string TerminalState::printableLine(int row) const {
         }
         if (graphics) out += "\x1B(B";
         graphics = false;
-        if (ch < 0x80) {
+        if (utf8()) {
+            appendUtf8(out, ch);
+            for (char32_t mark : line.marks(c)) appendUtf8(out, mark);
+        } else if (ch < 0x80) {
             out += char(ch);
         } else if (transparent && supplemental) {
             out += char(supplemental | 0x80);
@@ -115,7 +121,7 @@ void TerminalState::toPrinter(std::string_view bytes, bool forUser) {
 // writes is held back until it is decided. Returns the bytes consumed.
 std::size_t TerminalState::printerController(const std::uint8_t* data, std::size_t size) {
     std::array<std::string_view, 2> ends = {m_vt52 ? std::string_view("\x1BX") : std::string_view("\x1B[4i"),
-                                            m_vt52 || !atVt220() ? std::string_view() : std::string_view("\x9B" "4i")};
+                                            m_vt52 || !atVt220() || utf8() ? std::string_view() : std::string_view("\x9B" "4i")};
     auto isPrefix = [&](const std::string& held) {
         return std::any_of(ends.begin(), ends.end(), [&](std::string_view e) { return !e.empty() && e.starts_with(held); });
     };

@@ -84,7 +84,7 @@ void TerminalState::terminalParameters(const Sequence& seq) {
 }
 
 void TerminalState::answerback() {
-    std::string bytes = decodeAnswerback(m_settings.answerback);
+    std::string bytes = decodeAnswerback(m_settings.answerback, m_settings.encoding);
     if (!bytes.empty()) m_events->sendToHost(bytes);
 }
 

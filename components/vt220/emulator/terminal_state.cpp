@@ -2,7 +2,11 @@
 // insert, C0 and C1 controls, escape sequences, the VT52 mode and display-controls mode.
 #include "components/vt220/emulator/terminal_state.h"
 
+#include "components/vt220/emulator/charwidth.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tidewire::vt {
 
@@ -34,6 +38,7 @@ void TerminalState::setSettings(const Settings& settings) {
         m_screen.damageAll();
     }
     if (settings.displayControls != before.displayControls) m_displayControls = settings.displayControls;
+    if (settings.encoding != before.encoding) applyEncoding();
     if (settings.keypadApplication != before.keypadApplication) m_keypadApp = settings.keypadApplication;
     if (settings.cursorKeysApplication != before.cursorKeysApplication) m_cursorKeysApp = settings.cursorKeysApplication;
     if (settings.nationality != before.nationality && m_nationalMode) resetCharsets();
@@ -49,8 +54,14 @@ void TerminalState::setLevel(Emulation level) {
     m_level = m_vt52 ? Emulation::VT100 : level;
     m_vt52Graphics = false;
     m_parser.setVt52(m_vt52);
-    m_parser.setC1Recognized(atVt220() && !m_vt52);
+    applyEncoding();
     updateTables();
+}
+
+void TerminalState::applyEncoding() {
+    m_parser.setUtf8(utf8());
+    m_parser.setC1Recognized(atVt220() && !m_vt52 && !utf8());
+    m_displayDecoder.reset();
 }
 
 void TerminalState::enterVt52() {
@@ -171,7 +182,7 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
         }
         // The common case, kept in locals: a cell store may alias any member.
         const int width = lineWidth(m_row);
-        const std::uint8_t attrs = m_attrs;
+        const std::uint64_t proto = std::bit_cast<std::uint64_t>(Cell{0, m_attrs});
         const char32_t* map = m_map.data();
         Cell* cells = m_screen.rowCells(m_row);
         const int first = m_col;
@@ -187,12 +198,15 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
             for (; k < room; ++k) {
                 const char32_t ch = map[run[k]];
                 if (ch == 0) break;
-                out[k] = Cell{ch, attrs};
+                // One store per cell: the character into the rest of it, whole from `proto`.
+                const std::uint64_t cell = proto | std::bit_cast<std::uint64_t>(Cell{ch, 0});
+                std::memcpy(out + k, &cell, sizeof cell);
             }
             col += int(k);
             i += k + (k < room);  // a byte without a character is skipped
         }
         if (col > first) {
+            m_screen.mendWide(m_row, first, col - 1);
             m_screen.damage(m_row, first, col - 1);
             if (col >= width) m_pendingWrap = true;
             m_col = m_pendingWrap ? col - 1 : col;
@@ -200,8 +214,25 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
     }
 }
 
-// One character through the same wrap and insert rules as print().
-void TerminalState::putChar(char32_t ch) {
+// utf-8 characters: wide ones take two cells, combining marks join the cell before. Encoded C1
+// controls (U+0080..U+009F) are not acted on and not shown.
+void TerminalState::printUnicode(const char32_t* chars, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t ch = chars[i];
+        if (ch < 0xA0) continue;
+        const int width = charWidth(ch);
+        if (width == 0) {
+            joinMark(ch);
+            continue;
+        }
+        m_singleShift = 0;  // a shift maps the next ASCII character only
+        putChar(ch, width == 2);
+    }
+}
+
+// One character through the same wrap and insert rules as print(). A wide character that would
+// start in the last column wraps whole (with auto wrap off it takes the last two columns).
+void TerminalState::putChar(char32_t ch, bool wide) {
     if (ch == 0) return;
     if (m_pendingWrap && m_autoWrap) {
         if (m_autoPrint) autoPrintLine();
@@ -210,14 +241,40 @@ void TerminalState::putChar(char32_t ch) {
     }
     m_pendingWrap = false;
     int width = lineWidth(m_row);
-    if (m_insert) m_screen.shiftCells(m_row, m_col, 1);
-    m_screen.rowCells(m_row)[m_col] = Cell{ch, m_attrs};
-    m_screen.damage(m_row, m_col, m_col);
-    if (m_col >= width - 1) {
-        m_pendingWrap = true;
-    } else {
-        ++m_col;
+    const int cells = wide && width >= 2 ? 2 : 1;
+    if (cells == 2 && m_col == width - 1) {
+        if (m_autoWrap) {
+            if (m_autoPrint) autoPrintLine();
+            m_col = 0;
+            lineFeed();
+            width = lineWidth(m_row);
+        } else {
+            --m_col;
+        }
     }
+    if (m_insert) m_screen.shiftCells(m_row, m_col, cells);
+    if (cells == 1) {
+        m_screen.rowCells(m_row)[m_col] = Cell{ch, m_attrs};
+    } else {
+        m_screen.setWide(m_row, m_col, ch, m_attrs);
+    }
+    m_screen.mendWide(m_row, m_col, m_col + cells - 1);
+    m_screen.damage(m_row, m_col, m_col + cells - 1);
+    if (m_col + cells >= width) {
+        m_pendingWrap = true;
+        m_col = width - 1;
+    } else {
+        m_col += cells;
+    }
+}
+
+// A combining mark joins the character left of the cursor (the cursor's own while a wrap is
+// pending); at the start of a line there is none, and the mark is dropped.
+void TerminalState::joinMark(char32_t mark) {
+    int col = m_pendingWrap ? m_col : m_col - 1;
+    if (col < 0) return;
+    if (col > 0 && m_screen.line(m_row)[col].width == CellWidth::WideTail) --col;
+    m_screen.addMark(m_row, col, mark);
 }
 
 void TerminalState::execute(std::uint8_t control) {
@@ -484,10 +541,24 @@ void TerminalState::vt52CursorPosition(int row, int col) {
 }
 
 // Display-controls mode: every byte is shown; LF, VT and FF also start a new line. CSI 3 l,
-// in either form, still ends the mode after it has been shown.
+// in either form (in utf-8 only the 7-bit one), still ends the mode after it has been shown.
+// In utf-8 the bytes from 0x80 are shown as the characters they encode.
 std::size_t TerminalState::displayControls(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size;) {
         std::uint8_t b = data[i++];
+        if (utf8() && (b >= 0x80 || m_displayDecoder.pending())) {
+            char32_t ch = 0;
+            const Utf8Decoder::Result result = m_displayDecoder.feed(b, ch);
+            if (result == Utf8Decoder::Result::Pending) continue;
+            if (result == Utf8Decoder::Result::CutShort) --i;  // b starts afresh
+            if (ch >= 0x80 && ch < 0xA0) {
+                putChar(kC1Picture + ch);
+            } else {
+                printUnicode(&ch, 1);
+            }
+            m_displayExit = 0;
+            continue;
+        }
         if (b < 0x20) {
             putChar(char32_t(0x2400 + b));
         } else if (b == 0x7F) {
@@ -500,7 +571,7 @@ std::size_t TerminalState::displayControls(const std::uint8_t* data, std::size_t
         if (b == 0x0A || b == 0x0B || b == 0x0C) newLine();
         if (b == 0x1B) {
             m_displayExit = 1;
-        } else if (b == 0x9B || (m_displayExit == 1 && b == '[')) {
+        } else if ((b == 0x9B && !utf8()) || (m_displayExit == 1 && b == '[')) {
             m_displayExit = 2;
         } else if (m_displayExit == 2 && b == '3') {
             m_displayExit = 3;

@@ -40,6 +40,7 @@ public:
 
     // ---- ParserActions ----
     void print(const std::uint8_t* bytes, std::size_t size) override;
+    void printUnicode(const char32_t* chars, std::size_t count) override;
     void execute(std::uint8_t control) override;
     void escDispatch(const Sequence& seq) override;
     void csiDispatch(const Sequence& seq) override;
@@ -65,13 +66,17 @@ private:
     // terminal_state.cpp: level, resets, the write loop, characters and controls
     void setLevel(Emulation level);
     void enterVt52();
+    void applyEncoding();
     bool atVt220() const { return m_level == Emulation::VT220_7Bit || m_level == Emulation::VT220_8Bit; }
-    bool send8Bit() const { return m_level == Emulation::VT220_8Bit && !m_vt52; }
+    // utf-8 sends 7-bit controls only: an 8-bit one would be a malformed character to the host.
+    bool send8Bit() const { return m_level == Emulation::VT220_8Bit && !m_vt52 && !utf8(); }
+    bool utf8() const { return m_settings.encoding == Encoding::Utf8; }
     void resetModes();
     void resetCharsets();
     void updateTables();
     char32_t mapGraphic(std::uint8_t byte);
-    void putChar(char32_t ch);
+    void putChar(char32_t ch, bool wide = false);
+    void joinMark(char32_t mark);
     int lineWidth(int row) const;
     void lineFeed();
     void reverseIndex();
@@ -177,6 +182,7 @@ private:
     bool m_nationalMode = false;
     bool m_displayControls = false;
     int m_displayExit = 0;  // bytes of CSI 3 l matched while controls are displayed
+    Utf8Decoder m_displayDecoder;  // utf-8 while controls are displayed
 
     // printer
     bool m_printerController = false;

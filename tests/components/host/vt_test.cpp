@@ -224,6 +224,27 @@ TEST_F(HostedTerminal, TheColourDialogAppliesTheChoiceAndSaveConfigStoresIt)
     EXPECT_NE(file.find("boldcolor=WHITE"), std::string::npos) << file;
 }
 
+// The UTF8 property switches the running terminal to UTF-8 text and 7-bit replies; SaveConfig
+// keeps it in the configuration, which a later Initialize loads.
+TEST_F(HostedTerminal, TheEncodingPropertyChangesTheTerminalAndSaveConfigKeepsIt)
+{
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+    EXPECT_FALSE(vt->GetUtf8());
+    vt->SetUtf8(true);
+    EXPECT_TRUE(vt->GetUtf8());
+    vt->SetWriteData("[ \xe2\x9c\x93 ] \xe6\x97\xa5\xe6\x9c\xac\x1b[5n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 4; }, 10000));
+    EXPECT_EQ(received, "\x1b[0n");
+    EXPECT_TRUE(screen().startsWith(QStringLiteral("[ \u2713 ] \u65E5\u672C"))) << screen().left(20).toStdString();
+    EXPECT_TRUE(vt->SaveConfig("BKVT100Config"));
+    EXPECT_NE(readFile(prefix.file("windows/vt220.ini")).find("encoding=utf-8"), std::string::npos);
+    EXPECT_TRUE(vt->Destroy());
+    vt->SetUtf8(false);
+    ASSERT_TRUE(vt->Initialize("BKVT100Config"));
+    EXPECT_TRUE(vt->GetUtf8()) << "Initialize loads the saved encoding";
+}
+
 TEST_F(HostedTerminal, PrinterBytesGoToTheConfiguredFileOrRaiseOnError)
 {
     const std::string printed = prefix.file("printed.out");

@@ -85,4 +85,25 @@ TEST(KeyTranslate, ActionsReachTheHostAsTheTerminalEncodesThem)
     EXPECT_EQ(host.bytes, "a\x17\x9b" "A\x7f");
 }
 
+// In utf-8 typed text goes out in UTF-8 (and the cursor keys in 7 bits).
+TEST(KeyTranslate, TypedTextReachesAUtf8HostInUtf8)
+{
+    struct Host : vt::TerminalEvents {
+        std::string bytes;
+        void sendToHost(std::string_view sent) override { bytes += sent; }
+    } host;
+    vt::Settings utf8;
+    utf8.encoding = vt::Encoding::Utf8;
+    vt::Terminal terminal(utf8, &host);
+    const KeyMap none;
+    const KeyPress presses[] = {
+        {Qt::Key_Eacute, kNone, QStringLiteral("\u00E9")},
+        {Qt::Key_unknown, kNone, QStringLiteral("\u65E5")},
+        {Qt::Key_Up, kNone, {}},
+    };
+    for (const KeyPress& press : presses)
+        sendKeyAction(terminal, translateKey(press, none), true);
+    EXPECT_EQ(host.bytes, "\xc3\xa9\xe6\x97\xa5\x1b[A");
+}
+
 }  // namespace

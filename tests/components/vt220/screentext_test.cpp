@@ -74,4 +74,36 @@ TEST(ScreenText, TheSelectionReadsInOrderWhicheverWayItWasDragged)
     EXPECT_EQ(selectedText(screen, Selection()), QString());
 }
 
+// In utf-8 a wide character is in the text once, a combining mark after its letter, and a
+// character beyond the BMP takes two UTF-16 units: offsets follow the text, not the columns.
+TEST(ScreenText, WideAndCombiningCharactersAreTextOnce)
+{
+    vt::Settings settings = small();
+    settings.encoding = vt::Encoding::Utf8;
+    vt::Terminal terminal(settings);
+    terminal.write("\xe6\x97\xa5" "e\xcc\x81\xf0\x9f\x98\x80x");
+    const vt::Screen& screen = terminal.screen();
+    const QString row = QStringLiteral("\u65E5e\u0301") + QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("x");
+    EXPECT_EQ(screenText(screen), row + QStringLiteral("\n\n"));
+    struct OffsetCase {
+        int col;
+        int offset;
+        int backToCol;
+    };
+    const OffsetCase cases[] = {
+        {0, 0, 0}, {1, 1, 2}, {2, 1, 2}, {3, 3, 3}, {4, 5, 5}, {5, 5, 5}, {6, 6, 6}, {9, 6, 6},
+    };
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(offsetOfCell(screen, 0, c.col), c.offset);
+        EXPECT_EQ(cellOfOffset(screen, c.offset), QPoint(c.backToCol, 0));
+    }
+    EXPECT_EQ(cellOfOffset(screen, 2), QPoint(2, 0)) << "inside the accented letter";
+    EXPECT_EQ(cellOfOffset(screen, 4), QPoint(3, 0)) << "inside the emoji";
+    Selection selection;
+    selection.start({0, 1});
+    selection.extend({0, 4});
+    EXPECT_EQ(selectedText(screen, selection), QStringLiteral("e\u0301") + QString::fromUcs4(U"\U0001F600", 1));
+}
+
 }  // namespace

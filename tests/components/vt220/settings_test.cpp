@@ -291,4 +291,36 @@ TEST(SettingsFile, TerminalSettingsFollowTheConfiguration)
     EXPECT_EQ(s.answerback, "^E");
 }
 
+TEST(SettingsFile, EncodingReadsAsDecUnlessUtf8)
+{
+    TempPrefix prefix;
+    const std::pair<const char*, vt::Encoding> cases[] = {
+        {"", vt::Encoding::Dec},           {"encoding=utf-8\n", vt::Encoding::Utf8},
+        {"encoding=UTF-8\n", vt::Encoding::Utf8}, {"encoding=dec\n", vt::Encoding::Dec},
+        {"encoding=utf8\n", vt::Encoding::Dec},   {"encoding=latin1\n", vt::Encoding::Dec},
+    };
+    for (const auto& [line, encoding] : cases) {
+        SCOPED_TRACE(line);
+        writeSettings(prefix, std::string("[Lab]\n") + line);
+        EXPECT_EQ(loadConfig("Lab").encoding, encoding);
+        EXPECT_EQ(terminalSettings(loadConfig("Lab")).encoding, encoding);
+    }
+}
+
+TEST(SettingsFile, TheEncodingIsSavedWhenItChanges)
+{
+    TempPrefix prefix;
+    VtConfig config;
+    ASSERT_EQ(saveConfig("BKVT100Config", config), SaveResult::Saved);
+    EXPECT_EQ(readFile(prefix.file("windows/vt220.ini")).find("encoding"), std::string::npos);
+    config.encoding = vt::Encoding::Utf8;
+    ASSERT_EQ(saveConfig("BKVT100Config", config), SaveResult::Saved);
+    EXPECT_NE(readFile(prefix.file("windows/vt220.ini")).find("encoding=utf-8\r\n"), std::string::npos);
+    EXPECT_EQ(loadConfig("BKVT100Config"), config);
+    config.encoding = vt::Encoding::Dec;
+    ASSERT_EQ(saveConfig("BKVT100Config", config), SaveResult::Saved);
+    EXPECT_NE(readFile(prefix.file("windows/vt220.ini")).find("encoding=dec\r\n"), std::string::npos);
+    EXPECT_EQ(loadConfig("BKVT100Config"), config);
+}
+
 }  // namespace

@@ -26,6 +26,8 @@ struct Painted {
     {
         return QRect(col * cell.width, row * cell.height, cell.width * widthCells, cell.height);
     }
+    // Pixels that are not the background: the ink of anti-aliased glyphs too.
+    int ink(QRect area) const { return area.width() * area.height() - count(area, kBack); }
     int count(QRect area, const QColor& color) const
     {
         int n = 0;
@@ -103,6 +105,25 @@ TEST(TerminalWidget, InverseVideoSwapsTheColours)
     Painted p = paint(terminal, true);
     QRect blank = p.rect(5, 5);
     EXPECT_EQ(p.count(blank, kFore), blank.width() * blank.height());
+}
+
+// In utf-8 a wide character is drawn across its two cells, and a combining mark over its letter.
+TEST(TerminalWidget, WideCharactersSpanTwoCellsAndMarksGoOverTheirLetter)
+{
+    vt::Settings utf8;
+    utf8.encoding = vt::Encoding::Utf8;
+    vt::Terminal terminal(utf8);
+    terminal.write("\xf0\x9f\x98\x80\r\n\xf0\x9f\x98\x80\x1b[2;2H\x1b[X\r\n" "e\r\n" "e\xcc\x81\x1b[?25l");
+    Painted p = paint(terminal);
+    // U+1F600 is wider than one cell: its right half shows in the second cell, until that is
+    // erased (which erases the whole character).
+    EXPECT_GT(p.ink(p.rect(0, 0)), 3);
+    EXPECT_GT(p.ink(p.rect(0, 1)), 3);
+    EXPECT_EQ(p.ink(p.rect(1, 0, 2)), 0);
+    // The acute accent adds ink above the letter's own.
+    const QRect plain = p.rect(2, 0), accented = p.rect(3, 0);
+    EXPECT_GT(p.ink(accented), p.ink(plain));
+    EXPECT_EQ(p.ink(p.rect(3, 1)), 0) << "the mark takes no cell of its own";
 }
 
 // Glyphs painted in runs give exactly the pixels of painting each cell alone, clipped to it:

@@ -30,6 +30,7 @@ Settings setUp(std::uint8_t a, std::uint8_t b) {
     s.autoWrap = a & 8;
     s.localEcho = a & 16;
     s.printMode = a & 32 ? PrintMode::Transparent : PrintMode::Normal;
+    s.encoding = a & 128 ? Encoding::Utf8 : Encoding::Dec;
     s.nationality = Nationality(b % 12);
     s.cols = 10 + (b >> 4) * 10;
     s.rows = 3 + (b & 0xF);
@@ -38,12 +39,25 @@ Settings setUp(std::uint8_t a, std::uint8_t b) {
     return s;
 }
 
+// Every left half of a wide character has its right half beside it, and the other way round.
+bool wideCellsPaired(const LineView& line) {
+    for (int c = 0; c < line.cols; ++c) {
+        const bool lead = line[c].width == CellWidth::Wide;
+        const bool tail = c + 1 < line.cols && line[c + 1].width == CellWidth::WideTail;
+        if (lead != tail) return false;
+    }
+    return line[0].width != CellWidth::WideTail;
+}
+
 bool invariantsHold(const Terminal& term) {
     const Screen& s = term.screen();
     Cursor c = term.cursor();
     if (c.row < 0 || c.row >= s.rows() || c.col < 0 || c.col >= s.cols()) return false;
     if (s.historySize() > s.historyCapacity()) return false;
-    for (int r = -s.historySize(); r < s.rows(); ++r) (void)s.text(r);
+    for (int r = -s.historySize(); r < s.rows(); ++r) {
+        (void)s.text(r);
+        if (!wideCellsPaired(s.line(r))) return false;
+    }
     return true;
 }
 

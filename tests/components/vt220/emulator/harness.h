@@ -56,6 +56,7 @@ struct Case {
     std::vector<std::string> errors = {};  // messages of the errors the terminal reports
     int bells = 0;
     bool printerWorks = true;
+    std::optional<std::string> printer = std::nullopt;  // bytes the printer got
 };
 
 inline std::string attrText(const Screen& screen, int row) {
@@ -105,6 +106,7 @@ inline void checkCase(const Case& c, bool byteByByte) {
     if (c.attrs) {
         EXPECT_EQ(attrText(screen, c.attrs->first), c.attrs->second) << "attributes of row " << c.attrs->first;
     }
+    if (c.printer) EXPECT_EQ(visible(rec.printer), visible(*c.printer)) << "bytes to the printer";
 }
 
 inline void checkCases(const std::vector<Case>& cases) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace tidewire::vt {
@@ -22,6 +23,15 @@ struct Log : ParserActions {
         return p;
     }
     void print(const std::uint8_t* b, std::size_t n) override { out += "print " + std::string(reinterpret_cast<const char*>(b), n) + "\n"; }
+    void printUnicode(const char32_t* chars, std::size_t n) override {
+        out += "chars";
+        for (std::size_t i = 0; i < n; ++i) {
+            char code[16];
+            std::snprintf(code, sizeof code, " %04X", unsigned(chars[i]));
+            out += code;
+        }
+        out += "\n";
+    }
     void execute(std::uint8_t c) override { out += "exec " + std::to_string(c) + "\n"; }
     void escDispatch(const Sequence& s) override { out += "esc " + params(s) + s.final + "\n"; }
     void csiDispatch(const Sequence& s) override {
@@ -35,10 +45,12 @@ struct Log : ParserActions {
     void vt52CursorPosition(int r, int c) override { out += "vt52 Y " + std::to_string(r) + "," + std::to_string(c) + "\n"; }
 };
 
-std::string parse(const std::string& bytes, bool vt52 = false) {
+std::string parse(const std::string& bytes, bool vt52 = false, bool utf8 = false) {
     Log log;
     Parser p(log);
     p.setVt52(vt52);
+    p.setUtf8(utf8);
+    p.setC1Recognized(!utf8);
     p.feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return log.out;
 }
@@ -106,6 +118,40 @@ TEST(Parser, C1IgnoredWhenNotRecognized) {
     std::string in = "\x9b" "1mx\x84";
     p.feed(reinterpret_cast<const std::uint8_t*>(in.data()), in.size());
     EXPECT_EQ(log.out, "print 1mx\n");
+}
+
+// utf-8: characters decoded in ground state only; inside sequences and strings the bytes of a
+// character are no control and no part of the sequence; the 7-bit forms still work.
+TEST(Parser, Utf8) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a\xe2\x97\x8f b", "print a\nchars 25CF\nprint  b\n"},
+        {"\xe2\x94\x80\xe2\x94\x82\xf0\x9f\x98\x80", "chars 2500 2502 1F600\n"},
+        {"\xe2\x1b[m", "chars FFFD\ncsi m\n"},
+        {"\xe2\x97x", "chars FFFD\nprint x\n"},
+        {"\x9b" "1m", "chars FFFD\nprint 1m\n"},
+        {"\x1b[1\xc3\xa9m", "csi 1m\n"},
+        {"\x1b" "D\x1b[2J", "exec 132\ncsi 2J\n"},
+        {"\x1bPq\xe2\x9c\x93\x1b\\x", "dcs q\nput \xe2\x9c\x93\nunhook\nprint x\n"},
+        {"\x1b]0;\xe2\x9c\x93\x07x", "print x\n"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(parse(in, false, true), want) << in;
+}
+
+TEST(Parser, Utf8CharacterSplitAnywhereGivesTheSameCharacters) {
+    const std::string in = "\xce\xb1\xe2\x9c\x93\xf0\x9f\x98\x80\xed\xa0\x80z";
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+        Log log;
+        Parser p(log);
+        p.setUtf8(true);
+        p.setC1Recognized(false);
+        p.feed(reinterpret_cast<const std::uint8_t*>(in.data()), cut);
+        p.feed(reinterpret_cast<const std::uint8_t*>(in.data()) + cut, in.size() - cut);
+        std::string joined;
+        for (std::size_t at = 0, next; (next = log.out.find("chars", at)) != std::string::npos; at = next + 5)
+            joined += log.out.substr(next + 5, log.out.find('\n', next) - next - 5);
+        EXPECT_EQ(joined, " 03B1 2713 1F600 FFFD") << "cut at " << cut;
+        EXPECT_NE(log.out.find("print z\n"), std::string::npos) << "cut at " << cut;
+    }
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST(Vtrun, LiveRunAndReplayShowTheSameScreens)
 TEST(Vtrun, RefusesABadCommandLine)
 {
     const std::string vtrun = tidewire::test::builtProgram("tidewire-vtrun");
-    for (const char* args : {"", "--size 1x1 -- true", "--level vt999 -- true", "--bogus -- true",
+    for (const char* args : {"", "--size 1x1 -- true", "--level vt999 -- true", "--encoding latin1 -- true",
+                             "--bogus -- true",
                              "--replay /nonexistent/file.rec"}) {
         const std::string command = vtrun + " " + args + " >/dev/null 2>&1";
         EXPECT_NE(std::system(command.c_str()), 0) << args;
