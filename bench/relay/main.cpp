@@ -255,8 +255,8 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv");
+    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
