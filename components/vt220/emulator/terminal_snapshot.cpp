@@ -100,12 +100,25 @@ std::string mode(bool dec, int number, bool on) {
     return std::string("\x1b[") + (dec ? "?" : "") + std::to_string(number) + (on ? 'h' : 'l');
 }
 
-// Writes cells through the drawing sets, sending a rendition only when it changes.
+// Writes cells through the drawing sets, sending a rendition only when it changes. Under the
+// utf-8 encoding every character past ASCII goes as itself, with its combining marks.
 class Painter {
 public:
-    explicit Painter(std::string& out) : m_out(out) {}
+    Painter(std::string& out, bool utf8) : m_out(out), m_utf8(utf8) {}
 
-    void cell(const Cell& c) {
+    bool pictured(const Cell& c) const { return !m_utf8 && glyphFor(c.ch).pictured; }
+
+    void cell(const LineView& line, int col) {
+        const Cell& c = line[col];
+        if (c.width == CellWidth::WideTail) return;  // drawn with its left half
+        if (m_utf8 && c.ch >= 0x80) {
+            attrs(c.attrs);
+            if (m_shifted) m_out += '\x0f';
+            m_shifted = false;
+            appendUtf8(m_out, c.ch);
+            for (char32_t mark : line.marks(col)) appendUtf8(m_out, mark);
+            return;
+        }
         Glyph g = glyphFor(c.ch);
         if (g.bytes.empty()) g = Glyph {"?"};
         attrs(c.attrs);
@@ -133,6 +146,7 @@ public:
 
 private:
     std::string& m_out;
+    const bool m_utf8;
     bool m_shifted = false;
     std::uint8_t m_attrs = AttrNone;
 };
@@ -152,8 +166,6 @@ int visibleWidth(const LineView& line, int cols) {
     return std::min(width, line.cols);
 }
 
-bool pictured(const Cell& c) { return glyphFor(c.ch).pictured; }
-
 // One line from column 0, the cursor already there; pictures first, as they leave their ending
 // sequence's pictures behind them, then everything else. A picture in the last column is drawn
 // one column to the left and moved there by ICH.
@@ -166,25 +178,25 @@ void drawLine(std::string& out, Painter& painter, const LineView& line, int row,
     }
     bool anyPicture = false;
     for (int c = 0; c < width - 1; ++c) {
-        if (!pictured(line[c])) continue;
+        if (!painter.pictured(line[c])) continue;
         out += cup(row, c);
-        painter.cell(line[c]);
+        painter.cell(line, c);
         anyPicture = true;
         last = std::max(last, std::min(c + 4, width - 1));
     }
-    if (width > 1 && pictured(line[width - 1])) {
+    if (width > 1 && painter.pictured(line[width - 1])) {
         out += cup(row, width - 2);
-        painter.cell(line[width - 1]);
+        painter.cell(line, width - 1);
         out += cup(row, width - 2) + "\x1b[@";
         last = std::max(last, width - 2);
     }
     if (anyPicture) out += cup(row, 0);
     for (int c = 0; c <= last; ++c) {
-        if (pictured(line[c])) {
+        if (painter.pictured(line[c])) {
             out += "\x1b[C";
             continue;
         }
-        painter.cell(line[c]);
+        painter.cell(line, c);
     }
 }
 
@@ -197,7 +209,7 @@ std::string TerminalState::snapshot(int historyLines) const {
     if (m_level == Emulation::VT100) out += "\x1b[61\"p";
     else out += m_level == Emulation::VT220_7Bit ? "\x1b[62;1\"p" : "\x1b[62;2\"p";
     if (cols != m_baseCols) out += mode(true, 3, cols == 132);
-    Painter painter(out);
+    Painter painter(out, m_settings.encoding == Encoding::Utf8);
     painter.reset();
 
     // History lines scroll in from the top of the empty screen, then rows - 1 line feeds push
@@ -219,12 +231,13 @@ std::string TerminalState::snapshot(int historyLines) const {
         if (m_tabs[std::size_t(c)]) out += cup(0, c) + "\x1bH";
     }
 
-    // Redraws the cursor's cell with auto wrap on, for a cursor waiting to wrap at the line's end.
-    auto pendWrap = [&](int row, int col) {
-        const Cell& c = m_screen.cell(row, col);
-        if (pictured(c)) return;
-        out += mode(true, 7, true);
-        painter.cell(c);
+    // Redraws the cursor's cell (a wide character's left half) with auto wrap on, for a cursor
+    // waiting to wrap at the line's end; `cupRow` is the row as CUP counts it now.
+    auto pendWrap = [&](int row, int col, int cupRow) {
+        if (col > 0 && m_screen.cell(row, col).width == CellWidth::WideTail) --col;
+        if (painter.pictured(m_screen.cell(row, col))) return;
+        out += mode(true, 7, true) + cup(cupRow, col);
+        painter.cell(m_screen.line(row), col);
     };
     auto sets = [&](const Charset (&g)[4], int gl, int gr, std::uint8_t attrs) {
         out += rendition(attrs);
@@ -237,7 +250,7 @@ std::string TerminalState::snapshot(int historyLines) const {
 
     if (m_saved.originMode) out += mode(true, 6, true);
     out += cup(m_saved.row, m_saved.col);
-    if (m_saved.pendingWrap) pendWrap(m_saved.row, m_saved.col);
+    if (m_saved.pendingWrap) pendWrap(m_saved.row, m_saved.col, m_saved.row);
     sets(m_saved.g, m_saved.gl, m_saved.gr, m_saved.attrs);
     out += "\x1b" "7";
 
@@ -245,7 +258,7 @@ std::string TerminalState::snapshot(int historyLines) const {
     out += "\x1b[" + std::to_string(m_top + 1) + ';' + std::to_string(m_bottom + 1) + 'r';
     out += mode(true, 6, m_originMode);
     out += m_originMode ? cup(m_row - m_top, m_col) : cup(m_row, m_col);
-    if (m_pendingWrap) pendWrap(m_row, m_col);
+    if (m_pendingWrap) pendWrap(m_row, m_col, m_originMode ? m_row - m_top : m_row);
 
     out += mode(true, 42, m_nationalMode);
     sets(m_g, m_gl, m_gr, m_attrs);
@@ -264,7 +277,8 @@ std::string TerminalState::snapshot(int historyLines) const {
 }
 
 bool TerminalState::betweenSequences() const {
-    return m_parser.atGround() && !m_inUdk && m_printerHeld.empty() && m_displayExit == 0;
+    return m_parser.atGround() && !m_inUdk && m_printerHeld.empty() && m_displayExit == 0 &&
+           !m_displayDecoder.pending();
 }
 
 }  // namespace tidewire::vt

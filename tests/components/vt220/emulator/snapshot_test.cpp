@@ -44,7 +44,10 @@ std::string difference(const Terminal& want, const Terminal& got) {
         if (a.line(r).attr != b.line(r).attr) return "line attribute of row " + std::to_string(r);
         int width = a.line(r).attr == LineAttr::Single ? a.cols() : a.cols() / 2;
         for (int c = 0; c < width; ++c) {
-            if (!(a.cell(r, c) == b.cell(r, c))) {
+            const Cell& x = a.cell(r, c);
+            const Cell& y = b.cell(r, c);
+            // Marks are compared as text: their index into the line's table may differ.
+            if (x.ch != y.ch || x.attrs != y.attrs || x.width != y.width || a.line(r).marks(c) != b.line(r).marks(c)) {
                 return "cell " + std::to_string(r) + "," + std::to_string(c) + ": want U+" +
                        std::to_string(unsigned(a.cell(r, c).ch)) + "/" + std::to_string(a.cell(r, c).attrs) +
                        " got U+" + std::to_string(unsigned(b.cell(r, c).ch)) + "/" + std::to_string(b.cell(r, c).attrs);
@@ -61,15 +64,19 @@ std::string difference(const Terminal& want, const Terminal& got) {
     return {};
 }
 
+// In both encodings: under utf-8 the characters past ASCII go as themselves.
 TEST(Snapshot, EveryCutOfEveryStreamGivesTheSameEnd) {
     int cuts = 0;
+    for (const Encoding encoding : {Encoding::Dec, Encoding::Utf8}) {
+    Settings settings;
+    settings.encoding = encoding;
     for (const Stream& stream : streams()) {
-        SCOPED_TRACE(stream.name);
+        SCOPED_TRACE(stream.name + (encoding == Encoding::Utf8 ? " utf-8" : " dec"));
         for (std::size_t cut = 0; cut <= stream.bytes.size(); ++cut) {
-            Terminal server;
+            Terminal server(settings);
             server.write(stream.bytes.substr(0, cut));
             if (!server.betweenSequences()) continue;
-            Terminal late;
+            Terminal late(settings);
             late.write(server.snapshot());
             server.write(stream.bytes.substr(cut));
             late.write(stream.bytes.substr(cut));
@@ -78,7 +85,8 @@ TEST(Snapshot, EveryCutOfEveryStreamGivesTheSameEnd) {
             ++cuts;
         }
     }
-    EXPECT_GT(cuts, 2000);
+    }
+    EXPECT_GT(cuts, 4000);
 }
 
 TEST(Snapshot, HistoryLinesComeFirstInOrder) {
