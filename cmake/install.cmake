@@ -97,6 +97,12 @@ foreach(program BKVT100Serv BKVT100)
     endforeach()
   endif()
 endforeach()
+# The server as a systemd service, one instance per COM port, run as the system user the
+# sysusers.d file makes (the package's postinst creates it at once).
+if(TARGET BKVT100Serv AND TARGET tidewire-ports)
+  install(FILES ${packaging}/systemd/tidewire-server@.service DESTINATION lib/systemd/system)
+  install(FILES ${packaging}/systemd/tidewire.sysusers DESTINATION lib/sysusers.d RENAME tidewire.conf)
+endif()
 # Man pages go in compressed, as Debian's policy wants them.
 set(man_pages)
 foreach(program ${tidewire_programs})

@@ -30,4 +30,8 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(tidewire_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${doc_dir})
 
+# The service's system user, made when the package is configured; the units read anew.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/systemd/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 include(CPack)

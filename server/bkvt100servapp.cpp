@@ -15,7 +15,7 @@
 #include <QApplication>
 #include "server/serverstrings.h"
 
-CBKVT100ServApp::CBKVT100ServApp()
+CBKVT100ServApp::CBKVT100ServApp(bool unattended) : m_unattended(unattended)
 {
     bindCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     bindCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
@@ -45,14 +45,15 @@ bool CBKVT100ServApp::InitInstance()
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         [] { return std::make_unique<CBKVT100ServDoc>(); }, [] { return new CChildFrame; },
-        [] { return new CBKVT100ServView; }));
+        [unattended = m_unattended] { return new CBKVT100ServView(unattended); }));
     tidewire::setAppName(tidewire::loadString(IDR_MAINFRAME));
     auto frame = std::make_unique<CMainFrame>(this);
     if (!frame->LoadFrame())
         return false;
     QApplication::setWindowIcon(programIcon());
     setMainFrame(std::move(frame));
-    mainFrame()->show();
+    if (!m_unattended)
+        mainFrame()->show();
     // No command-line arguments: a new "Server" document, whose view starts the engine.
     OnFileNew();
     if (!mainFrame()->MDIGetActive()) {
@@ -63,4 +64,11 @@ bool CBKVT100ServApp::InitInstance()
         return false;
     }
     return true;
+}
+
+CServerEngineWnd* CBKVT100ServApp::engine() const
+{
+    CMDIChildWnd* child = mainFrame() ? mainFrame()->MDIGetActive() : nullptr;
+    auto* view = child ? dynamic_cast<CBKVT100ServView*>(child->GetActiveView()) : nullptr;
+    return view ? view->GetEngine() : nullptr;
 }

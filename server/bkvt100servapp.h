@@ -4,16 +4,22 @@
 
 #include "platform/framework/app.h"
 
+class CServerEngineWnd;
+
 class CBKVT100ServApp : public CWinApp {
 public:
-    CBKVT100ServApp();
+    // `unattended`: no window is shown and the engine never asks (CServerEngineWnd::SetUnattended).
+    explicit CBKVT100ServApp(bool unattended = false);
     // The frame goes first: its views release their terminal controls before COM ends.
     ~CBKVT100ServApp() override;
     bool InitInstance() override;
 
     // Command 57664: the About box, modally.
     void OnAppAbout();
+    // The "Server" document's engine (null before InitInstance made it).
+    CServerEngineWnd* engine() const;
 
 private:
     bool m_comInitialized = false;
+    bool m_unattended;
 };

@@ -7,6 +7,7 @@
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
 #include "server/history/logdialog.h"
+#include "server/listeningdlg.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -21,7 +22,7 @@ constexpr const char* kTerminalConfig = "BKVT100Config";
 constexpr SHORT kTerminalFont = 7;  // DEC medium
 }
 
-CBKVT100ServView::CBKVT100ServView()
+CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
 {
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
@@ -37,6 +38,7 @@ CBKVT100ServView::CBKVT100ServView()
     bindUpdateCommand(ID_REPLAY_SCREEN,
                       [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->ReplayScreen()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
+    bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     for (const bool utf8 : {false, true}) {
@@ -77,6 +79,7 @@ int CBKVT100ServView::OnCreate()
         || !m_pEngine->Create(this, QStringLiteral("Brackenford VT100 server"), IDC_SERVER_ENGINE, false))
         return -1;
     m_pEngine->setReport(&m_report);
+    m_pEngine->SetUnattended(m_unattended);
 
     m_pConnectionList.reset(new (std::nothrow) CConnectionListDlg(nullptr));
     if (!m_pConnectionList)
@@ -151,6 +154,18 @@ void CBKVT100ServView::warnUnsaved()
     tidewire::messageBoxWithDetail(
         QStringLiteral("Unable to save the setting; it holds until the server ends."),
         QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+}
+
+// Changed settings are saved and listened on at once; the connected clients stay.
+void CBKVT100ServView::OnListening()
+{
+    if (!m_pEngine)
+        return;
+    CListeningDlg dialog(m_pEngine->GetListenSettings(), window());
+    if (dialog.exec() != QDialog::Accepted || m_pEngine->SetListenSettings(dialog.settings()))
+        return;
+    tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
+                                   QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
 }
 
 // TCP-IP > Typing...: the policy for every client the operator has not decided for.

@@ -16,7 +16,8 @@
 
 class CBKVT100ServView : public CView {
 public:
-    CBKVT100ServView();
+    // `unattended`: its engine never asks (CServerEngineWnd::SetUnattended).
+    explicit CBKVT100ServView(bool unattended = false);
     ~CBKVT100ServView() override;
 
     void OnInitialUpdate() override;
@@ -35,6 +36,7 @@ public:
     void OnRedrawRequest();
     void OnReplayScreen();
     void OnConnections();
+    void OnListening();
     void OnTyping();
     void OnColors();
     void OnEncoding(bool utf8);
@@ -65,6 +67,7 @@ private:
     tidewire::host::CEventSinkMap m_eventSinks;
     Report m_report {this};
     std::unique_ptr<CServerEngineWnd> m_pEngine;
+    bool m_unattended;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;
     std::unique_ptr<CConnectionListDlg> m_pConnectionList;
 };

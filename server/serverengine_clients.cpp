@@ -8,7 +8,8 @@
 
 LRESULT CServerEngineWnd::OnClientConnect(WPARAM, LPARAM)
 {
-    if (!m_started || !m_listeningSocket)
+    // Unattended, clients are taken while the port is looked for too.
+    if ((!m_started && !m_unattended) || !m_listeningSocket)
         return -1;
     std::unique_ptr<CClientSocket> client(new (std::nothrow) CClientSocket(this));
     if (!client)

@@ -22,7 +22,8 @@ int CServerEngineWnd::configureDialog()
 
 void CServerEngineWnd::showOpenFailure(const COXSerialCommException& failure) const
 {
-    if (!failure.m_strDetail.isEmpty())
+    // Unattended, the box itself is the line on standard error, with its detail.
+    if (!failure.m_strDetail.isEmpty() && !m_unattended)
         std::fprintf(stderr, "%s\n", failure.m_strDetail.toLocal8Bit().constData());
     m_report->showFailure(failure.errorText().left(256), failure.m_strDetail, MB_OK);
 }
@@ -33,14 +34,22 @@ void CServerEngineWnd::showListenFailure(const QString& text, int error) const
 {
     const QString reason =
         error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("no reason given");
-    QString detail = QStringLiteral("TCP port %1: %2").arg(kListenPort).arg(reason);
+    QString detail = QStringLiteral("TCP port %1: %2").arg(m_listen.text(), reason);
     if (error == EADDRINUSE) {
-        const QString holder = ListenerHolder(kListenPort);
-        if (!holder.isEmpty())
-            detail += QStringLiteral("; held by ") + holder;
+        const QString holder = ListenerHolder(m_listen.port);
+        detail += holder.isEmpty() ? QStringLiteral("; `ss -ltnp` names the program that holds it")
+                                   : QStringLiteral("; held by ") + holder;
     }
-    std::fprintf(stderr, "%s\n", detail.toLocal8Bit().constData());
+    if (!m_unattended)
+        std::fprintf(stderr, "%s\n", detail.toLocal8Bit().constData());
     m_report->showFailure(text, detail, MB_OK);
+}
+
+// Each server.ini line that could not be taken, once, at creation.
+void CServerEngineWnd::reportListenSettingsTrouble(const QStringList& troubles) const
+{
+    for (const QString& trouble : troubles)
+        m_report->showFailure(trouble, QString(), MB_OK | MB_ICONWARNING);
 }
 
 // Said once for the settings the device refused; the settings file keeps what the user chose.

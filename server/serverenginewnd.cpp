@@ -100,6 +100,9 @@ int CServerEngineWnd::OnCreate()
     m_redrawRequest = LoadRedrawRequest();
     m_typingPolicy = LoadTypingPolicy(m_typingProblems);
     m_clientLimit = ClientLimit::load();
+    QStringList troubles;
+    m_listen = LoadListenSettings(troubles);
+    reportListenSettingsTrouble(troubles);
     m_replay = LoadReplaySettings();
     m_log.setTrouble([this](const QString& text) { m_report->showTrouble(text, text, MB_OK | MB_ICONWARNING); });
     m_log.stateChanged(State());
@@ -153,7 +156,7 @@ void CServerEngineWnd::watchPort()
         return;
     }
     if (m_started && m_portFile->IsHungUp()) {
-        Stop();
+        stopForSearch();
         m_searchTries = 0;
         setRetrying(true);
         SetTimer(kPortWatchTimer, kPortWatchPeriodMs);  // Stop ended the watch; the search goes on
@@ -206,7 +209,7 @@ EngineState CServerEngineWnd::State() const
     state.searching = m_retrying;
     state.searchTries = m_searchTries;
     state.listening = m_listeningSocket != nullptr;
-    state.listenPort = kListenPort;
+    state.listenPort = m_listen.port;
     state.clients = m_clients.size();
     return state;
 }
@@ -225,7 +228,7 @@ bool CServerEngineWnd::openPort()
     COXSerialCommException failure;
     while (!m_portFile->IsOpen() && !m_portFile->Open(*m_portConfig, &failure)) {
         showOpenFailure(failure);
-        if (configureDialog() != IDOK)
+        if (m_unattended || configureDialog() != IDOK)
             return false;
     }
     m_portFile->SetWriteFailureHandler(
@@ -234,13 +237,19 @@ bool CServerEngineWnd::openPort()
     return true;
 }
 
-// Creates the listening socket; on failure the socket is gone and the message shown.
+// Creates the listening socket (an unattended engine's search keeps the one it has); on failure
+// the socket is gone and the message shown.
 bool CServerEngineWnd::listen()
 {
+    if (m_listeningSocket)
+        return true;
     m_listeningSocket.reset(new (std::nothrow) CListeningSocket(this));
     if (!m_listeningSocket)
         return false;
-    if (!m_listeningSocket->Create(kListenPort, SOCK_STREAM, FD_ALL_EVENTS)) {
+    const QByteArray address = m_listen.address.toLatin1();
+    const bool everyIPv6 = m_listen.family() == AF_INET6;  // "::" binds as an empty address
+    if (!m_listeningSocket->Create(m_listen.port, SOCK_STREAM, FD_ALL_EVENTS,
+                                   everyIPv6 ? nullptr : address.constData(), m_listen.family())) {
         showListenFailure(QStringLiteral("ERROR: Unable to create listening socket"), errno);
         m_listeningSocket.reset();
         return false;
@@ -261,8 +270,11 @@ BOOL CServerEngineWnd::Start()
     // Whatever the outcome, the state is told: a failed start has closed the port again.
     const AtScopeEnd told([this] { reportState(); });
     reportTypingProblems();
-    if (!openPort())
+    if (!openPort()) {
+        if (m_unattended)
+            searchWhileListening();
         return FALSE;
+    }
     DWORD mask = 0;
     if (!m_portFile->GetEventMask(mask)) {
         m_portFile->Close();
@@ -290,7 +302,36 @@ BOOL CServerEngineWnd::Start()
     return TRUE;
 }
 
+// A port that did not open, for an unattended engine: it listens all the same and looks for the
+// port as for a lost device, with the stored settings; the failure has been told once.
+void CServerEngineWnd::searchWhileListening()
+{
+    if (!listen())
+        return;
+    m_searchTries = 0;
+    if (!m_retrying)
+        setRetrying(true);
+    SetTimer(kPortWatchTimer, kPortWatchPeriodMs);
+}
+
 BOOL CServerEngineWnd::Stop()
+{
+    closePort();
+    m_listeningSocket.reset();
+    reportState();
+    return TRUE;
+}
+
+// Unattended, the clients may keep coming while the port is closed; otherwise this is Stop.
+void CServerEngineWnd::stopForSearch()
+{
+    if (m_unattended)
+        closePort();
+    else
+        Stop();
+}
+
+void CServerEngineWnd::closePort()
 {
     // Bounded: a reader blocked in the hand-over gets its pass while we wait, then sees the stop.
     m_reader.stop(kReaderStopMs);
@@ -299,11 +340,8 @@ BOOL CServerEngineWnd::Stop()
         m_portFile->SetRts(false);
         m_portFile->Close();
     }
-    m_listeningSocket.reset();
     m_started = false;
     KillTimer(kPortWatchTimer);
-    reportState();
-    return TRUE;
 }
 
 void CServerEngineWnd::ConfigurePort()
@@ -313,11 +351,40 @@ void CServerEngineWnd::ConfigurePort()
     // The engine's own port passes the dialog's trial open: it is ours, and Stop releases it.
     if (configureDialog() != IDOK)
         return;
+    applyPortSettings();
+}
+
+void CServerEngineWnd::ReloadPortSettings()
+{
+    if (!m_portFile || !m_portConfig)
+        return;
+    // As at the start: a file that is missing or cannot be read is told, and the defaults apply.
+    LoadPortSettings(*m_portConfig, GetConfigFilePath());
+    applyPortSettings();
+}
+
+// The port opened anew with the settings now held; the clients stay connected.
+void CServerEngineWnd::applyPortSettings()
+{
     WaitCursor wait;
-    Stop();
+    stopForSearch();
     if (m_retrying)
-        setRetrying(false);  // the operator's choice replaces the search for the lost device
+        setRetrying(false);  // the new settings replace the search for the lost device
     Start();
+}
+
+bool CServerEngineWnd::SetListenSettings(const ListenSettings& settings)
+{
+    const bool saved = SaveListenSettings(settings);
+    if (settings == m_listen)
+        return saved;
+    m_listen = settings;
+    if (m_listeningSocket) {
+        m_listeningSocket.reset();
+        listen();
+        reportState();
+    }
+    return saved;
 }
 
 LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)

@@ -12,6 +12,7 @@
 #include "server/history/devicelog.h"
 #include "server/history/replay.h"
 #include "server/listeningsocket.h"
+#include "server/listensettings.h"
 #include "server/serial/serialcommconfig.h"
 #include "server/serial/serialportfile.h"
 #include "server/serial/serialreaderthread.h"
@@ -19,6 +20,7 @@
 #include "server/typing/typingpolicy.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -43,7 +45,7 @@ struct DroppedClient {
 class CServerEngineWnd : public CWnd {
 public:
     static constexpr UINT kTransferBufferSize = 10000;
-    static constexpr UINT kListenPort = 5023;
+    static constexpr UINT kListenPort = kDefaultListenPort;
     static constexpr BYTE kRedrawRequestByte = 0x17;
     static constexpr UINT_PTR kFlushTimer = 0;
     static constexpr UINT kFlushPeriodMs = 250;
@@ -68,6 +70,16 @@ public:
     BOOL Start();
     BOOL Stop();
     void ConfigurePort();
+    // Unattended (nobody at the screen): the settings dialog is never shown; a port that will not
+    // open, or whose device was lost, is looked for as a lost device is, while the listener stays
+    // and clients are accepted. The windowed default asks and stops listening meanwhile.
+    void SetUnattended(bool on) { m_unattended = on; }
+    // Reads the settings file again and applies it as "Port Configuration" does; clients stay.
+    void ReloadPortSettings();
+    // The [Listen] settings of server.ini; set, they are saved and, while listening, the
+    // listener is made anew on them (clients stay). False when server.ini could not be written.
+    const ListenSettings& GetListenSettings() const { return m_listen; }
+    bool SetListenSettings(const ListenSettings& settings);
     bool IsStarted() const { return m_started; }
     // True while the port's device is gone (an unplugged adapter) and the engine looks for it.
     bool IsRetryingPort() const { return m_retrying; }
@@ -134,10 +146,15 @@ protected:
 
 private:
     bool openPort();
+    void applyPortSettings();
+    void closePort();
+    void stopForSearch();
+    void searchWhileListening();
     // The port's boxes and status-bar messages (serverengine_port.cpp).
     int configureDialog();
     void showOpenFailure(const COXSerialCommException& failure) const;
     void showListenFailure(const QString& text, int error) const;  // error: the errno
+    void reportListenSettingsTrouble(const QStringList& troubles) const;
     void reportRefusedSettings();
     void reportPortTrouble(const QString& text);
     void reportState();
@@ -178,6 +195,8 @@ private:
     bool m_watching = false;  // a watch tick runs (Stop may run the loop of an open box)
     unsigned m_searchTries = 0;
     bool m_redrawRequest = true;
+    bool m_unattended = false;
+    ListenSettings m_listen;
     ReplaySettings m_replay;
     CDeviceLog m_log;
     TypingPolicy m_typingPolicy;

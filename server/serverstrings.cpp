@@ -13,6 +13,7 @@ void addServerStrings()
         {AFX_IDS_IDLEMESSAGE, "Ready"},
         {ID_PORT_CONFIGURATION, "Configuration of the COMM port\nCOMM Config"},
         {ID_CONNECTIONS, "Toggle connection list\nConnection List"},
+        {ID_LISTENING, "The TCP port and address the server listens on\nListening"},
         {ID_COLORS, "Change terminal colors\nTerminal Colors"},
         {ID_REDRAW_REQUEST,
          "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},

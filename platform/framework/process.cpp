@@ -46,10 +46,21 @@ void raiseOpenFileLimit()
     }
 }
 
-TerminationNotifier::TerminationNotifier(std::function<void(int)> onSignal)
+void blockReloadSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+SignalNotifier::SignalNotifier(std::initializer_list<int> numbers, std::function<void(int)> onSignal)
     : m_onSignal(std::move(onSignal))
 {
-    const sigset_t set = terminationSet();
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : numbers)
+        sigaddset(&set, number);
     m_fd.reset(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
     if (!m_fd)
         return;
@@ -57,16 +68,26 @@ TerminationNotifier::TerminationNotifier(std::function<void(int)> onSignal)
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readSignals(); });
 }
 
-TerminationNotifier::~TerminationNotifier()
+SignalNotifier::~SignalNotifier()
 {
     m_notifier.reset();  // before the descriptor it watches closes
 }
 
-void TerminationNotifier::readSignals()
+void SignalNotifier::readSignals()
 {
     signalfd_siginfo info{};
     while (::read(m_fd.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
         m_onSignal(static_cast<int>(info.ssi_signo));
+}
+
+TerminationNotifier::TerminationNotifier(std::function<void(int)> onSignal)
+    : SignalNotifier({SIGTERM, SIGINT, SIGHUP}, std::move(onSignal))
+{
+}
+
+ReloadNotifier::ReloadNotifier(std::function<void(int)> onSignal)
+    : SignalNotifier({SIGUSR1}, std::move(onSignal))
+{
 }
 
 }  // namespace tidewire

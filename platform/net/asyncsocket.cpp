@@ -41,7 +41,7 @@ int socketAddress(const char* host, UINT port, sockaddr_in& out)
 
 BOOL nameOf(SOCKET fd, bool peer, std::string& address, UINT& port)
 {
-    sockaddr_in a {};
+    sockaddr_storage a {};
     socklen_t len = sizeof a;
     const int rc = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
                         : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
@@ -49,10 +49,21 @@ BOOL nameOf(SOCKET fd, bool peer, std::string& address, UINT& port)
         setLastSocketError(fd == INVALID_SOCKET ? WSAENOTSOCK : wsaErrorFromErrno(errno));
         return FALSE;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET6) {
+        // An IPv4 peer of a socket that takes both families is named as IPv4 ("::ffff:a.b.c.d").
+        const auto& six = reinterpret_cast<const sockaddr_in6&>(a);
+        if (IN6_IS_ADDR_V4MAPPED(&six.sin6_addr))
+            inet_ntop(AF_INET, six.sin6_addr.s6_addr + 12, text, sizeof text);
+        else
+            inet_ntop(AF_INET6, &six.sin6_addr, text, sizeof text);
+        port = ntohs(six.sin6_port);
+    } else {
+        const auto& four = reinterpret_cast<const sockaddr_in&>(a);
+        inet_ntop(AF_INET, &four.sin_addr, text, sizeof text);
+        port = ntohs(four.sin_port);
+    }
     address = text;
-    port = ntohs(a.sin_port);
     return TRUE;
 }
 

@@ -1,8 +1,8 @@
 // The installed programs, run from a staging install of this build and from the unpacked package,
 // by a user who never ran Tidewire: the server opens a pty that tidewire-ports linked, relays it
 // to a client and keeps its settings in the user's prefix; the client finds its components; the
-// help tool and a program's Help, Contents find the shipped help file; the components come from the machine's classes without
-// any registration; every man page renders.
+// help tool and a program's Help, Contents find the shipped help file; the components come from the
+// machine's classes without any registration; every man page renders; the service unit verifies.
 #include "tests/install/installedtree.h"
 #include "tests/platform/registry/program.h"
 #include "tests/server/serverharness.h"
@@ -169,6 +169,33 @@ TEST_P(Installed, EveryProgramHasAManPageThatRenders)
         EXPECT_NE(shown.out.find("DESCRIPTION"), std::string::npos) << name;
     }
     EXPECT_GE(programs, 6);
+}
+
+// The service unit as systemd reads it: its programs (the tree's, in place of /usr/bin) and its
+// man pages (the tree's) must exist, its keys be known. The system user comes from sysusers.d.
+TEST_P(Installed, TheServiceUnitVerifiesAndItsUserMayOpenSerialDevices)
+{
+    const std::string unit = tree().usr() + "/lib/systemd/system/tidewire-server@.service";
+    const std::string text = readFile(unit);
+    ASSERT_NE(text, "") << unit;
+    for (const char* key : {"Type=notify", "StateDirectory=tidewire/%i", "User=tidewire", "SupplementaryGroups=dialout",
+                            "Restart=on-failure", "ProtectSystem=strict", "ProtectHome=yes", "PrivateTmp=yes",
+                            "NoNewPrivileges=yes", "ExecStart=/usr/bin/BKVT100Serv --headless"})
+        EXPECT_NE(text.find(std::string(key) + "\n"), std::string::npos) << key;
+    EXPECT_NE(readFile(tree().usr() + "/lib/sysusers.d/tidewire.conf").find("m tidewire dialout\n"), std::string::npos);
+
+    if (runProgram("/usr/bin/env", {"sh", "-c", "command -v systemd-analyze"}).exitCode != 0)
+        GTEST_SKIP() << "systemd-analyze is not installed: the unit is not verified";
+    TempPrefix folder;
+    const std::string copy = folder.file("tidewire-server@.service");
+    std::string local = text;
+    for (std::size_t at = 0; (at = local.find("/usr/bin/", at)) != std::string::npos; at += tree().usr().size() + 5)
+        local.replace(at, 9, tree().usr() + "/bin/");
+    std::ofstream(copy) << local;
+    const ProgramResult verified = runProgram("/usr/bin/env", {"MANPATH=" + tree().usr() + "/share/man", "systemd-analyze",
+                                                               "verify", folder.file("tidewire-server@COM1.service")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(verified.err, "");
 }
 
 TEST_P(Installed, DesktopEntriesStartInstalledProgramsWithTheirIcons)

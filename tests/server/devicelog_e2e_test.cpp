@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using devicelog::Kind;
 using devicelog::Record;
 
-constexpr unsigned kLogDeviceOutput = 32781;
+constexpr unsigned kLogDeviceOutput = 32790;
 
 std::string everyByteValue()
 {

@@ -49,9 +49,11 @@ std::vector<std::string> childEnvironment(const std::string& dialogs, const std:
     env.push_back("TIDEWIRE_TEST_DIALOGS=" + dialogs);
     env.push_back("TIDEWIRE_TEST_COMMANDS=" + fifo);
     for (const std::string& entry : extra) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const bool unset = entry.find('=') == std::string::npos;  // a bare name takes it away
+        const std::string name = unset ? entry + "=" : entry.substr(0, entry.find('=') + 1);
         std::erase_if(env, [&](const std::string& text) { return text.rfind(name, 0) == 0; });
-        env.push_back(entry);
+        if (!unset)
+            env.push_back(entry);
     }
     return env;
 }
@@ -193,10 +195,12 @@ static std::string serverWithItsControl()
     return "BKVT100Serv";
 }
 
-ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config)
-    : ProgramProcess(serverWithItsControl(), {}, dialogs,
+ServerProcess::ServerProcess(const std::string& dialogs, const std::string& config,
+                             const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+    : ProgramProcess(serverWithItsControl(), arguments, dialogs,
                      config.empty() ? std::vector<std::pair<std::string, std::string>> {}
-                                    : std::vector<std::pair<std::string, std::string>> {{"BKCCfg.dat", config}})
+                                    : std::vector<std::pair<std::string, std::string>> {{"BKCCfg.dat", config}},
+                     environment)
 {
 }
 
@@ -210,12 +214,12 @@ bool bindTo(int fd, const char* source)
 }
 }  // namespace
 
-Client::Client(bool retry, int timeoutMs, int receiveBuffer, const char* source)
+Client::Client(bool retry, int timeoutMs, int receiveBuffer, const char* source, unsigned port)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(5023);
+    address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (;;) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

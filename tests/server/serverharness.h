@@ -20,7 +20,7 @@ class ProgramProcess {
 public:
     // Starts `program` (a name in the build's bin/) with the current TIDEWIRE_PREFIX. `dialogs` is
     // the TIDEWIRE_TEST_DIALOGS script; `files` are written into the folder first (name, bytes);
-    // `environment` entries ("NAME=value") are added last and win.
+    // `environment` entries ("NAME=value") are added last and win; a bare "NAME" takes it away.
     ProgramProcess(const std::string& program, const std::vector<std::string>& arguments = {},
                    const std::string& dialogs = "",
                    const std::vector<std::pair<std::string, std::string>>& files = {},
@@ -61,19 +61,23 @@ private:
 class ServerProcess : public ProgramProcess {
 public:
     // `dialogs` is the TIDEWIRE_TEST_DIALOGS script; `config`, when not empty, is written as
-    // BKCCfg.dat first.
-    explicit ServerProcess(const std::string& dialogs = "", const std::string& config = "");
+    // BKCCfg.dat first; `arguments` and `environment` as for ProgramProcess.
+    explicit ServerProcess(const std::string& dialogs = "", const std::string& config = "",
+                           const std::vector<std::string>& arguments = {},
+                           const std::vector<std::string>& environment = {});
 
     std::string configPath() const { return folder() + "/BKCCfg.dat"; }
 };
 
-// A loopback client of port 5023.
+// A loopback client of port 5023 (or `port`).
 class Client {
 public:
     // Connects (retrying until `timeoutMs` while nothing listens yet unless `retry` is false).
     // `receiveBuffer` > 0 sets a small SO_RCVBUF first, so a client that stops reading stalls soon.
-    // `source`, when given, is the loopback address it connects from ("127.0.0.3").
-    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, const char* source = nullptr);
+    // `source`, when given, is the loopback address it connects from ("127.0.0.3"); `port` the
+    // server's port.
+    explicit Client(bool retry = true, int timeoutMs = 20000, int receiveBuffer = 0, const char* source = nullptr,
+                    unsigned port = 5023);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

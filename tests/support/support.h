@@ -53,6 +53,8 @@ public:
 
     int deviceFd() const { return m_master.get(); }
     const std::string& slavePath() const { return m_slavePath; }
+    // The program's side, held open by the pty: its line settings are the port's.
+    int slaveFd() const { return m_slaveKeeper.get(); }
     void linkAs(const std::string& comName) const;
 
     // Writes all of data to the device side.
