@@ -194,10 +194,12 @@ TEST_F(HeadlessServer, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
     ASSERT_TRUE(early.connected()) << server->output();
     com1.linkAs("COM1");
     awaitStartByte();
-    com1.deviceWrite("late");
-    EXPECT_EQ("late", early.read(4));
+    // The byte reaches the device only once the server has taken the connection, so the
+    // device's next bytes are the client's too, however late the accept came.
     early.sendAll("back");
     EXPECT_EQ("back", com1.deviceRead(4));
+    com1.deviceWrite("late");
+    EXPECT_EQ("late", early.read(4));
     expectOneLine(server->output(), "No such file or directory");
 }
 
@@ -215,6 +217,9 @@ TEST_F(HeadlessServer, WhileALostDeviceIsLookedForClientsAreStillTaken)
     Pty replacement;
     replacement.linkAs("COM1");
     ASSERT_EQ(kStartByte, replacement.deviceRead(1, 30000)) << server->output();
+    // As above: the device sees this byte only once the server has taken the connection.
+    during.sendAll("+");
+    ASSERT_EQ("+", replacement.deviceRead(1, 30000)) << server->output();
     replacement.deviceWrite("back");
     EXPECT_EQ("back", before[0]->read(4));
     EXPECT_EQ("back", during.read(4));
