@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     tidewire::blockTerminationSignals();
     tidewire::blockReloadSignal();
     tidewire::ignoreBrokenPipe();
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the device log's write, not the program
     tidewire::raiseOpenFileLimit();
     serverMessages();  // registered when the program loads, before the application object runs
 

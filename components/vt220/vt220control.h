@@ -68,6 +68,7 @@ public:
     bool saveConfig(const std::string& name);
     bool destroy();
     const std::string& configurationName() const { return m_configName; }
+    std::string screenSnapshot(int historyLines);
     bool showHelp = true;
     void setNumLockMode(bool on);
     bool numLockMode() const { return m_numLockMode; }
