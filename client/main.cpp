@@ -6,6 +6,7 @@
 #include "client/screentext.h"
 #include "client/settings.h"
 #include "platform/base/commandline.h"
+#include "platform/framework/poolthreads.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     clientSettingNames();  // made when the program loads, before the application object runs
 
     QApplication qtApp(argc, argv);
+    // Qt's paint threads end, fully, after the windows have gone and before the application object.
+    tidewire::GlobalThreadPoolEnd poolEnd;
     addClientStrings();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

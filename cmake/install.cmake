@@ -9,7 +9,7 @@ set(TIDEWIRE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/tidewire)
 file(RELATIVE_PATH tidewire_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${TIDEWIRE_INSTALL_LIBDIR})
 
 set(tidewire_programs BKVT100Serv BKVT100 tidewire-reg tidewire-regsvr tidewire-devsim tidewire-vtrun
-    tidewire-help tidewire-ports)
+    tidewire-help tidewire-ports tidewire-log)
 # The components the machine's classes hive registers.
 set(tidewire_components BKRegEdit vt220 socketctrl tidewire_help)
 

@@ -7,6 +7,7 @@
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
 #include "server/breakkey.h"
+#include "server/history/logdialog.h"
 #include "server/listeningdlg.h"
 #include "server/mainfrm.h"
 #include "server/servermessages.h"
@@ -34,6 +35,13 @@ CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
     bindUpdateCommand(ID_SEND_BREAK, [this](CCmdUI& item) {
         item.Enable(m_pEngine && m_pEngine->GetPortFile() && m_pEngine->GetPortFile()->IsOpen());
     });
+    bindCommand(ID_LOG_DEVICE_OUTPUT, [this] {
+        if (m_pEngine)
+            RunLogDialog(m_pEngine->DeviceLog(), this);
+    });
+    bindCommand(ID_REPLAY_SCREEN, [this] { OnReplayScreen(); });
+    bindUpdateCommand(ID_REPLAY_SCREEN,
+                      [this](CCmdUI& item) { item.SetCheck(m_pEngine && m_pEngine->ReplayScreen()); });
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
@@ -194,6 +202,13 @@ void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, 
         m_pEngine->DisconnectClient(client);
     else
         m_pEngine->SetClientTyping(client, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+}
+
+// TCP-IP > Replay Screen to New Clients: toggled and kept in the instance's server.ini.
+void CBKVT100ServView::OnReplayScreen()
+{
+    if (m_pEngine && !m_pEngine->SetReplayScreen(!m_pEngine->ReplayScreen()))
+        warnUnsaved();
 }
 
 void CBKVT100ServView::OnConnections()

@@ -37,6 +37,7 @@ public:
     void OnPortConfiguration();
     void OnRedrawRequest();
     void OnSendBreak();  // Serial > Send Break, Ctrl+Break: a break through the port
+    void OnReplayScreen();
     void OnConnections();
     void OnListening();
     void OnTyping();

@@ -5,6 +5,7 @@
 #include "platform/base/servicenotify.h"
 #include "platform/framework/headless.h"
 #include "platform/framework/messagebox.h"
+#include "platform/framework/poolthreads.h"
 #include "platform/framework/process.h"
 #include "platform/framework/testseams.h"
 #include "server/bkvt100servapp.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     tidewire::blockTerminationSignals();
     tidewire::blockReloadSignal();
     tidewire::ignoreBrokenPipe();
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the device log's write, not the program
     tidewire::raiseOpenFileLimit();
     serverMessages();  // registered when the program loads, before the application object runs
 
@@ -60,6 +63,8 @@ int main(int argc, char** argv)
     // open-file limit, finds no descriptor for its wake-up pipe and takes the program down.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Its threads end, fully, after the windows have gone and before the application object.
+    tidewire::GlobalThreadPoolEnd poolEnd;
     addServerStrings();
     if (headless)
         tidewire::presentBoxesOnStandardError(QStringLiteral("BKVT100Serv"));

@@ -84,7 +84,8 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
                 continue;
             }
             QAction* item = command(id, QString::fromUtf8(text), menu);
-            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_REDRAW_REQUEST);
+            item->setCheckable(id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_REDRAW_REQUEST
+                                || id == ID_REPLAY_SCREEN);
             menu->addAction(item);
         }
         addCommandMenu(menu);
@@ -94,9 +95,11 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
     popup(QStringLiteral("&Serial"),
           {{ID_PORT_CONFIGURATION, "Port &Configuration"},
            {ID_REDRAW_REQUEST, "Send &Redraw Request on Connect"},
-           {ID_SEND_BREAK, "Send &Break"}});
+           {ID_SEND_BREAK, "Send &Break"},
+           {ID_LOG_DEVICE_OUTPUT, "&Log Device Output..."}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
-          {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}, {ID_LISTENING, "&Listening..."}});
+          {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}, {ID_LISTENING, "&Listening..."},
+           {ID_REPLAY_SCREEN, "&Replay Screen to New Clients"}});
     if (documentMenu) {
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});
         addEncodingMenu(menus.back());

@@ -28,6 +28,11 @@ bool CServerEngineWnd::AdoptClient(std::unique_ptr<CClientSocket> client)
     client->GetPeerName(client->m_peerAddress, client->m_peerPort);
     client->m_typing.policyAllows = m_typingPolicy.mayType(client->m_peerAddress.toStdString());
     client->m_connectionTime = m_clock();
+    // Every byte so far is in the terminal and none after it has gone out: the snapshot and the
+    // next chunk meet exactly.
+    if (m_replay.screen && m_terminal && !SendReplay(*client, m_terminal->ScreenSnapshot(m_replay.historyLines)))
+        return false;
+    m_log.clientConnected(*client);
     m_clients.push_back(std::move(client));
     reportState();
     return true;
@@ -52,6 +57,7 @@ LRESULT CServerEngineWnd::OnClientData(WPARAM, LPARAM lParam)
         // A write that fails at once throws; the block then stays for this client's next data.
         // A watcher's block is read all the same and goes no further, but for its 0x17 bytes.
         writeTyped(client->m_typing, *m_portFile, block, length);
+        m_log.clientTyped(*client, block, length);
         received->Consume(block, length);
     }
     return 0;
@@ -88,6 +94,7 @@ void CServerEngineWnd::CloseClient(CClientSocket* client)
     if (found == m_clients.end())
         return;
     rememberDropped(**found);
+    m_log.clientLeft(**found);
     (*found)->Close();
     m_clients.erase(found);
     reportState();

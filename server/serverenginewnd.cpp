@@ -105,6 +105,11 @@ int CServerEngineWnd::OnCreate()
     QStringList troubles;
     m_listen = LoadListenSettings(troubles);
     reportListenSettingsTrouble(troubles);
+    m_replay = LoadReplaySettings();
+    m_log.setTrouble([this](const QString& text) { m_report->showTrouble(text, text, MB_OK | MB_ICONWARNING); });
+    m_log.stateChanged(State());
+    if (const std::string refused = m_log.configure(LoadLogSettings()); !refused.empty())
+        m_report->showTrouble(QString::fromStdString("The device log is off: " + refused), QString(), MB_OK | MB_ICONWARNING);
     m_portFile.reset(new (std::nothrow) CSerialPortFile);
     m_readBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
@@ -189,6 +194,12 @@ bool CServerEngineWnd::SetRedrawRequest(bool on)
     return SaveRedrawRequest(on);
 }
 
+bool CServerEngineWnd::SetReplayScreen(bool on)
+{
+    m_replay.screen = on;
+    return SaveReplayScreen(on);
+}
+
 EngineState CServerEngineWnd::State() const
 {
     EngineState state;
@@ -207,7 +218,9 @@ EngineState CServerEngineWnd::State() const
 
 void CServerEngineWnd::reportState()
 {
-    m_report->stateChanged(State());
+    const EngineState state = State();
+    m_log.stateChanged(state);
+    m_report->stateChanged(state);
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
@@ -409,6 +422,7 @@ LRESULT CServerEngineWnd::OnSerialData(WPARAM, LPARAM)
         std::exception_ptr failure;
         const UINT got = readBurst(raw, waiting, failure);
         passBytes += got;
+        m_log.deviceBytes(raw, got);
         const BYTE* text = raw;
         const DWORD length = stripNul(raw, got, chunk, text);
         if (m_terminal)

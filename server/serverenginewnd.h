@@ -9,6 +9,8 @@
 #include "platform/framework/wnd.h"
 #include "server/clientsocket.h"
 #include "server/enginereport.h"
+#include "server/history/devicelog.h"
+#include "server/history/replay.h"
 #include "server/listeningsocket.h"
 #include "server/listensettings.h"
 #include "server/serial/serialcommconfig.h"
@@ -95,6 +97,11 @@ public:
     // file could not be written; the setting holds for this run all the same).
     bool RedrawRequest() const { return m_redrawRequest; }
     bool SetRedrawRequest(bool on);
+    // Replay to late joiners (server/history/replay.h): read at creation; set, it is saved.
+    bool ReplayScreen() const { return m_replay.screen; }
+    bool SetReplayScreen(bool on);
+    // The device log (server/history/devicelog.h), configured from server.ini at creation.
+    CDeviceLog& DeviceLog() { return m_log; }
 
     // Who may type (serverengine_typing.cpp): the policy, read from server.ini at creation; set,
     // it holds for every client the operator has not decided for, and is saved (false when the
@@ -204,6 +211,8 @@ private:
     bool m_redrawRequest = true;
     bool m_unattended = false;
     ListenSettings m_listen;
+    ReplaySettings m_replay;
+    CDeviceLog m_log;
     TypingPolicy m_typingPolicy;
     QString m_typingProblems;  // what server.ini's [Typing] had that was skipped, until told
     ClientLimit m_clientLimit;

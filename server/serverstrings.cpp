@@ -18,6 +18,8 @@ void addServerStrings()
         {ID_REDRAW_REQUEST,
          "Send 0x17 to the device at start and pass on each client's first 0x17\nRedraw Request"},
         {ID_SEND_BREAK, "Send a break of a quarter second to the device\nSend Break"},
+        {ID_LOG_DEVICE_OUTPUT, "Keep every byte the device sends, with its time, in log files\nDevice Log"},
+        {ID_REPLAY_SCREEN, "Send each new client the current screen before the live stream\nReplay Screen"},
         {ID_TYPING, "Choose which clients may type into the device\nTyping"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},

@@ -138,7 +138,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     switch (m_setup.kind) {
     case RelayKind::Server:
     case RelayKind::ServerShown:
-    case RelayKind::ServerListed: {
+    case RelayKind::ServerListed:
+    case RelayKind::ServerLogged: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -150,6 +151,10 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
         if (m_setup.kind == RelayKind::ServerListed)
             std::ofstream(m_prefix + "/server.ini") << "[Typing]\nPolicy=listed\nAllowed=127.0.0.2\n";
+        if (m_setup.kind == RelayKind::ServerLogged) {
+            fs::create_directories(m_folder + "/devicelog");
+            std::ofstream(m_prefix + "/server.ini") << "[Log]\nFolder=" << m_folder << "/devicelog\n";
+        }
         if (m_setup.kind == RelayKind::ServerShown) {
             const char* display = std::getenv("DISPLAY");
             if (!display)

@@ -75,6 +75,12 @@ bool CVt::GetEnableClipboard() { return getBool(kDispEnableClipboard); }
 void CVt::SetUtf8(bool on) { putBool(kDispUtf8, on); }
 bool CVt::GetUtf8() { return getBool(kDispUtf8); }
 
+std::string CVt::ScreenSnapshot(LONG historyLines)
+{
+    com::Variant result = invoke(kDispScreenSnapshot, DISPATCH_METHOD, arguments(com::Variant::i4(historyLines)));
+    return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
+}
+
 std::string CVt::ScreenCells()
 {
     com::Variant result = invoke(kDispScreenCells, DISPATCH_METHOD);

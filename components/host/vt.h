@@ -37,6 +37,9 @@ public:
     // The encoding of the configuration in use: utf-8 (true) or dec; the terminal follows at once.
     void SetUtf8(bool on);
     bool GetUtf8();
+    // The terminal as VT220 output for a viewer who starts now, with every byte written so far
+    // in it (see vt::Terminal::snapshot); empty before Initialize or when the call fails.
+    std::string ScreenSnapshot(LONG historyLines);
     // The screen's cells as parsed so far (see screencells.h); empty before Initialize or when
     // the call fails.
     std::string ScreenCells();

@@ -24,6 +24,7 @@ enum VtDispid : DISPID {
     kDispShowScrollbars = 41,    // BOOL property: scroll bars allowed
     kDispEnableClipboard = 42,   // BOOL property: clipboard allowed
     kDispUtf8 = 43,              // BOOL property: the configuration's encoding is utf-8 (else dec)
+    kDispScreenSnapshot = 44,    // (long history lines) string: the screen as VT220 output, empty when not running
     kDispScreenCells = 45,       // () string: the screen's cells (screencells.h), empty when not running
 };
 

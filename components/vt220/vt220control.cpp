@@ -117,6 +117,15 @@ void VT220Control::writeData(const std::string& text)
         m_widget->screenChanged();
 }
 
+// Taken with everything written so far parsed, under the terminal's lock: the caller's next write
+// is the first byte after the snapshot.
+std::string VT220Control::screenSnapshot(int historyLines)
+{
+    if (!m_running)
+        return {};
+    return m_feed.access()->snapshot(std::max(historyLines, 0));
+}
+
 namespace {
 
 ScreenColor screenColor(Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
@@ -532,6 +541,13 @@ const com::DispatchTable& VT220Control::dispatchTable()
         {"UTF8", kDispUtf8, DISPATCH_PROPERTYPUT, VT_EMPTY, {{"value", VT_BOOL}},
          [](void* self, DispatchCall& call) {
              return control(self).guarded([&] { control(self).setUtf8(call.boolArg(0)); });
+         }},
+        {"ScreenSnapshot", kDispScreenSnapshot, DISPATCH_METHOD, VT_BSTR, {{"historyLines", VT_I4}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] {
+                 call.result().vt = VT_BSTR;
+                 call.result().bstrVal = com::bstrFromAnsi(control(self).screenSnapshot(call.i4Arg(0)));
+             });
          }},
         {"ScreenCells", kDispScreenCells, DISPATCH_METHOD, VT_BSTR, {},
          [](void* self, DispatchCall& call) {

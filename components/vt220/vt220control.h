@@ -68,6 +68,7 @@ public:
     bool saveConfig(const std::string& name);
     bool destroy();
     const std::string& configurationName() const { return m_configName; }
+    std::string screenSnapshot(int historyLines);
     std::string screenCells();
     bool showHelp = true;
     void setNumLockMode(bool on);

@@ -10,6 +10,7 @@
 // when it has no topic to show); after the Nth it stops taking locations and closes the window,
 // which ends the run.
 #include "platform/base/commandline.h"
+#include "platform/framework/poolthreads.h"
 #include "platform/help/helpbrowser.h"
 #include "platform/help/helpviewer.h"
 #include "platform/help/viewerchannel.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
+    tidewire::GlobalThreadPoolEnd poolEnd;  // Qt paints on its pool: its threads end before the app
     const std::string location = tidewire::help::absoluteLocation(argc == 2
         ? std::string(argv[1])
         : QFile::encodeName(QCoreApplication::applicationDirPath() + "/Tidewire Help.chm").toStdString());

@@ -7,6 +7,7 @@
 #include "tools/tidewire-vtrun/session.h"
 
 #ifdef TIDEWIRE_VTRUN_WINDOW
+#include "platform/framework/poolthreads.h"
 #include "tools/tidewire-vtrun/window.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ int runLive(Options o, int argc, char** argv)
 #ifdef TIDEWIRE_VTRUN_WINDOW
     if (o.window) {
         QApplication app(argc, argv);
+        tidewire::GlobalThreadPoolEnd poolEnd;  // Qt paints on its pool: its threads end before the app
         const int status = runWindow(*child, terminal, link, recorder ? &*recorder : nullptr, o.stats);
         if (o.dumpAtEnd) emitDump("", "end", session.dump("end"));
         return status;

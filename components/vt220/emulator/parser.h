@@ -72,6 +72,8 @@ public:
     bool vt52() const { return m_vt52; }
     // Back to the ground state, dropping any sequence in progress (a DCS is cut short).
     void reset();
+    // No sequence or string in progress.
+    bool atGround() const { return m_state == State::Ground && !m_decoder.pending(); }
 
 private:
     enum class State : std::uint8_t {

@@ -45,5 +45,7 @@ bool Terminal::typeBytes(std::string_view bytes) { return m_impl->state.typeByte
 void Terminal::hardReset() { m_impl->state.hardReset(); }
 void Terminal::softReset() { m_impl->state.softReset(); }
 void Terminal::printScreen() { m_impl->state.printScreen(true); }
+std::string Terminal::snapshot(int historyLines) const { return m_impl->state.snapshot(historyLines); }
+bool Terminal::betweenSequences() const { return m_impl->state.betweenSequences(); }
 
 }  // namespace tidewire::vt

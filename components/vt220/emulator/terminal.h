@@ -163,6 +163,16 @@ public:
     void softReset();   // DECSTR
     void printScreen(); // the Print Screen key: as CSI i
 
+    // This terminal as host output: written into a freshly reset terminal of the same size and
+    // set-up, it gives the same screen, modes, character sets, margins, tab stops, saved cursor
+    // and cursor, preceded by the last `historyLines` lines of the history. For a viewer who
+    // starts watching now. What is not reproduced: user-defined keys' texts (only their lock), a
+    // sequence or string still in progress (see betweenSequences()), the printer's pending bytes.
+    std::string snapshot(int historyLines = 0) const;
+    // No escape sequence, string or printer-controller ending is half-read, so a snapshot taken
+    // now is followed exactly by the bytes written after it.
+    bool betweenSequences() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

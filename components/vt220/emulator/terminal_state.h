@@ -34,6 +34,9 @@ public:
     void softReset();
     // The Print Screen key (the user's) or the host's CSI i.
     void printScreen(bool forUser = false);
+    // terminal_snapshot.cpp
+    std::string snapshot(int historyLines) const;
+    bool betweenSequences() const;
 
     // ---- ParserActions ----
     void print(const std::uint8_t* bytes, std::size_t size) override;
