@@ -98,7 +98,7 @@ TEST(WebFrame, ChangesAsTheirTable)
          "\"lines\":[]}"},
         {"no UTF-8 form", surrogate,
          "{\"type\":\"diff\"," + kHead + ",\"lines\":[{\"row\":0,\"kind\":0,\"text\":\"\ufffdbc\",\"runs\":[[3,0]]}]}"},
-        {"132 columns", screenOf(5, {"abc", "def", "ghi"}), encodeFullFrame(screenOf(5, {"abc", "def", "ghi"}))},
+        {"more columns", screenOf(5, {"abc", "def", "ghi"}), encodeFullFrame(screenOf(5, {"abc", "def", "ghi"}))},
         {"fewer rows", screenOf(3, {"abc"}), encodeFullFrame(screenOf(3, {"abc"}))},
     };
     for (const Case& c : cases)
