@@ -56,6 +56,7 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv-shown", RelayKind::ServerShown, 5023},  // the server listens on 5023 only
     {"BKVT100Serv-listed", RelayKind::ServerListed, 5023},
     {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
+    {"BKVT100Serv-headless", RelayKind::ServerHeadless, 5023},  // --headless: no window, boxes on stderr
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
     {"floor", RelayKind::MinimalLoop, 5026},
@@ -255,8 +256,8 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv");
+    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -276,6 +277,8 @@ void printTable(const std::map<std::string, Results>& all)
         printRatio(all, "BKVT100Serv-shown", "ser2net-tuned", f.name);
         printRatio(all, "BKVT100Serv-listed", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-headless", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-headless", "BKVT100Serv-shown", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -292,7 +295,8 @@ void raiseDescriptorLimit()
 }
 
 const char* const kUsage =
-    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|ser2net|ser2net-tuned|floor|\n"
+    "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|\n"
+    "                   BKVT100Serv-headless|ser2net|ser2net-tuned|floor|\n"
     "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 

@@ -139,7 +139,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::Server:
     case RelayKind::ServerShown:
     case RelayKind::ServerListed:
-    case RelayKind::ServerLogged: {
+    case RelayKind::ServerLogged:
+    case RelayKind::ServerHeadless: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -149,6 +150,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         std::ofstream(m_folder + "/BKCCfg.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(kDefaultRecord), sizeof kDefaultRecord);
         env = {"TIDEWIRE_PREFIX=" + m_prefix, "QT_QPA_PLATFORM=offscreen"};
+        if (m_setup.kind == RelayKind::ServerHeadless)
+            env = {"TIDEWIRE_PREFIX=" + m_prefix};  // --headless chooses its platform itself
         if (m_setup.kind == RelayKind::ServerListed)
             std::ofstream(m_prefix + "/server.ini") << "[Typing]\nPolicy=listed\nAllowed=127.0.0.2\n";
         if (m_setup.kind == RelayKind::ServerLogged) {
@@ -169,6 +172,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
             if (fs::exists(library) && fs::exists(binDir + "/tidewire-regsvr"))
                 runToEnd({binDir + "/tidewire-regsvr", library}, env, log);
         }
+        if (m_setup.kind == RelayKind::ServerHeadless)
+            return {exe, "--headless"};
         return {exe};
     }
     case RelayKind::Ser2netDefault:
