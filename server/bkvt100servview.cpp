@@ -170,10 +170,8 @@ void CBKVT100ServView::OnListening()
     if (!m_pEngine)
         return;
     CListeningDlg dialog(m_pEngine->GetListenSettings(), window());
-    if (dialog.exec() != QDialog::Accepted || m_pEngine->SetListenSettings(dialog.settings()))
-        return;
-    tidewire::messageBoxWithDetail(QStringLiteral("Unable to save the setting; it holds until the server ends."),
-                                   QString::fromLocal8Bit(ServerIniPath().c_str()), MB_OK | MB_ICONWARNING);
+    if (dialog.exec() == QDialog::Accepted && !m_pEngine->SetListenSettings(dialog.settings()))
+        warnUnsaved();
 }
 
 void CBKVT100ServView::OnSendBreak()
