@@ -54,25 +54,16 @@ std::size_t Parser::feed(const std::uint8_t* data, std::size_t size) {
     return i;
 }
 
+// In utf-8 anything from 0x80 is decoded, and only printable ASCII takes the run.
 std::size_t Parser::ground(const std::uint8_t* data, std::size_t size) {
-    if (m_utf8) return groundUtf8(data, size);
+    if (m_utf8 && (data[0] >= 0x80 || m_decoder.pending())) return decodeRun(data, size);
     std::size_t run = 0;
     while (run + 8 <= size && allPrintableAscii(data + run)) run += 8;
-    while (run < size && isGraphic(data[run])) ++run;
-    if (run > 0) {
-        m_actions.print(data, run);
-        return run;
+    if (m_utf8) {
+        while (run < size && data[run] >= 0x20 && data[run] < 0x7F) ++run;
+    } else {
+        while (run < size && isGraphic(data[run])) ++run;
     }
-    byte(data[0]);
-    return 1;
-}
-
-// Ground state in utf-8: runs of printable ASCII as in 8-bit, anything from 0x80 decoded.
-std::size_t Parser::groundUtf8(const std::uint8_t* data, std::size_t size) {
-    if (data[0] >= 0x80 || m_decoder.pending()) return decodeRun(data, size);
-    std::size_t run = 0;
-    while (run + 8 <= size && allPrintableAscii(data + run)) run += 8;
-    while (run < size && data[run] >= 0x20 && data[run] < 0x7F) ++run;
     if (run > 0) {
         m_actions.print(data, run);
         return run;

@@ -85,7 +85,6 @@ private:
     };
 
     std::size_t ground(const std::uint8_t* data, std::size_t size);
-    std::size_t groundUtf8(const std::uint8_t* data, std::size_t size);
     std::size_t decodeRun(const std::uint8_t* data, std::size_t size);
     std::size_t csiParams(const std::uint8_t* data, std::size_t size);
     bool stringData(std::uint8_t c) const;
