@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <fstream>
 #include <QTest>
 #include <poll.h>
 #include <sys/socket.h>
@@ -101,6 +102,24 @@ int InProcessServer::boxesSaying(const QString& text) const
     for (const MessageBoxRequest& box : boxes)
         n += box.text == text ? 1 : 0;
     return n;
+}
+
+void ServerWindowTest::TearDown()
+{
+    app.reset();
+    InProcessServer::TearDown();
+}
+
+void ServerWindowTest::startWindow(const std::string& ini)
+{
+    if (!ini.empty())
+        std::ofstream(prefix.file("server.ini")) << ini;
+    app = std::make_unique<CBKVT100ServApp>();
+    ASSERT_TRUE(app->InitInstance());
+    frame = static_cast<CMainFrame*>(app->mainFrame());
+    view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ("\x17", deviceRead(1)) << "no start byte";
 }
 
 }  // namespace tidewire::test

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "platform/framework/messagebox.h"
+#include "server/bkvt100servapp.h"
+#include "server/bkvt100servview.h"
+#include "server/mainfrm.h"
 #include "tests/server/serverharness.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,20 @@ public:
 
 private:
     MessageBoxPresenter m_previousPresenter;
+};
+
+// The whole server window on top: the application started as a user starts it, its frame and
+// view at hand, the application gone before the prefix.
+class ServerWindowTest : public InProcessServer {
+public:
+    void TearDown() override;
+
+    // Starts the application (with `ini` as its server.ini when given) and reads its start byte.
+    void startWindow(const std::string& ini = "");
+
+    std::unique_ptr<CBKVT100ServApp> app;
+    CMainFrame* frame = nullptr;
+    CBKVT100ServView* view = nullptr;
 };
 
 }  // namespace tidewire::test

@@ -17,21 +17,12 @@
 namespace tidewire::test {
 namespace {
 
-class Listening : public InProcessServer {
+class Listening : public ServerWindowTest {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        InProcessServer::TearDown();
-    }
-
     void start()
     {
-        app = std::make_unique<CBKVT100ServApp>();
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->mainFrame());
+        ASSERT_NO_FATAL_FAILURE(startWindow());
         ASSERT_NE(app->engine(), nullptr);
-        ASSERT_EQ(kStartByte, deviceRead(1));
     }
 
     // Chooses TCP-IP > Listening... and answers each dialog it opens with the next of `answers`
@@ -68,9 +59,6 @@ protected:
         std::ifstream in(prefix.file("server.ini"));
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-
-    std::unique_ptr<CBKVT100ServApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(Listening, TheDialogShowsServerIniRefusesNoPortAndAppliesWithClientsKept)

@@ -42,23 +42,9 @@ namespace {
 const std::string kStartByte(1, '\x17');
 const QString kListening = QStringLiteral("COM1 9600 8N1, listening on 5023, 0 clients");
 
-class ServerWindow : public InProcessServer {
+class ServerWindow : public ServerWindowTest {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        InProcessServer::TearDown();
-    }
-
-    void start()
-    {
-        app = std::make_unique<CBKVT100ServApp>();
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->mainFrame());
-        view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(kStartByte, deviceRead(1)) << "no start byte";
-    }
+    void start() { startWindow(); }
 
     // A client the engine has taken: its byte reached the port.
     std::unique_ptr<Client> connectClient()
@@ -75,10 +61,6 @@ protected:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->GetTerminal()->controlWidget());
         return accessible && accessible->textInterface() ? accessible->textInterface()->text(0, -1) : QString();
     }
-
-    std::unique_ptr<CBKVT100ServApp> app;
-    CMainFrame* frame = nullptr;
-    CBKVT100ServView* view = nullptr;
 };
 
 TEST_F(ServerWindow, TheViewHostsTheTerminalThenTheEngineThenTheHiddenConnectionList)

@@ -3,20 +3,14 @@
 // say) is answered with what it kept.
 #include "server/telnet/comportoption.h"
 
+#include "tests/server/telnet/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace telnet {
 namespace {
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string out;
-    for (int b : list)
-        out += static_cast<char>(b);
-    return out;
-}
 
 std::string answer(int command, std::initializer_list<int> value)
 {

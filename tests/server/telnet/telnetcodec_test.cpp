@@ -2,20 +2,14 @@
 // COM-PORT commands), the same whole or a byte at a time; device bytes escaped; broken streams.
 #include "server/telnet/telnetcodec.h"
 
+#include "tests/server/telnet/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace telnet {
 namespace {
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string out;
-    for (int b : list)
-        out += static_cast<char>(b);
-    return out;
-}
 
 const std::string kWillBinary = bytes({IAC, WILL, optBinary});
 

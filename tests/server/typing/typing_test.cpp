@@ -35,27 +35,19 @@ public:
     QStringList notices;
 };
 
-class Typing : public InProcessServer {
+class Typing : public ServerWindowTest {
 protected:
     void TearDown() override
     {
         clients.clear();
-        app.reset();
-        InProcessServer::TearDown();
+        ServerWindowTest::TearDown();
     }
 
     // The server window with `ini` as its server.ini; its start byte is read.
     void start(const std::string& ini = "")
     {
-        if (!ini.empty())
-            std::ofstream(prefix.file("server.ini")) << ini;
-        app = std::make_unique<CBKVT100ServApp>();
-        ASSERT_TRUE(app->InitInstance());
-        frame = static_cast<CMainFrame*>(app->mainFrame());
-        view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
-        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startWindow(ini));
         engine = view->GetEngine();
-        ASSERT_EQ("\x17", deviceRead(1)) << "no start byte";
     }
     // Connects from each of the five addresses in turn, each taken by the engine before the next.
     void connectAll()
@@ -118,10 +110,7 @@ protected:
         return nullptr;
     }
 
-    RecordedReport report;  // outlives the app, which may tell it to the end
-    std::unique_ptr<CBKVT100ServApp> app;
-    CMainFrame* frame = nullptr;
-    CBKVT100ServView* view = nullptr;
+    RecordedReport report;  // outlives the app, which TearDown ends first and may tell it to the end
     CServerEngineWnd* engine = nullptr;
     std::vector<std::unique_ptr<Client>> clients;
 };

@@ -75,26 +75,19 @@ private:
     int m_fd = -1;
 };
 
-class WebViewer : public InProcessServer {
+class WebViewer : public ServerWindowTest {
 protected:
     void SetUp() override
     {
-        InProcessServer::SetUp();
+        ServerWindowTest::SetUp();
         setenv("TIDEWIRE_WEB_FOLDER", TIDEWIRE_BUILD_WEB_FOLDER, 1);  // the test program is not in bin/
-        std::ofstream(prefix.file("server.ini")) << "[Web]\nPort=" << kPort << "\nToken=" << kToken << "\n";
-        app = std::make_unique<CBKVT100ServApp>();
-        ASSERT_TRUE(app->InitInstance());
-        auto* frame = static_cast<CMainFrame*>(app->mainFrame());
-        view = dynamic_cast<CBKVT100ServView*>(frame->MDIGetActive()->GetActiveView());
-        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startWindow("[Web]\nPort=" + std::to_string(kPort) + "\nToken=" + kToken + "\n"));
         ASSERT_NE(view->GetWebViewer(), nullptr);
-        ASSERT_EQ("\x17", deviceRead(1)) << "no start byte";
     }
     void TearDown() override
     {
-        app.reset();
+        ServerWindowTest::TearDown();
         unsetenv("TIDEWIRE_WEB_FOLDER");
-        InProcessServer::TearDown();
     }
 
     tidewire::host::ScreenCells serverScreen() const
@@ -130,9 +123,6 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return view->GetWebViewer()->viewers() == count; }))
             << view->GetWebViewer()->viewers() << " viewers, not " << count;
     }
-
-    std::unique_ptr<CBKVT100ServApp> app;
-    CBKVT100ServView* view = nullptr;
 };
 
 TEST_F(WebViewer, WithoutTheRightTokenInTheQueryARequestGets403AndNothingElse)
