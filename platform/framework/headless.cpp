@@ -2,16 +2,15 @@
 #include "platform/framework/headless.h"
 
 #include "platform/base/filedescriptor.h"
+#include "platform/base/unixaddress.h"
 
 #include <QStringList>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 namespace tidewire {
 namespace {
@@ -26,15 +25,11 @@ std::string variable(const char* name)
 // server whose queue is full (EAGAIN) is there.
 bool socketAnswers(const std::string& path)
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path)
+    sockaddr_un address;
+    const socklen_t size = unixSocketAddress(path, address);
+    if (size == 0)
         return false;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    if (path[0] == '@')
-        address.sun_path[0] = '\0';
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
     return fd && (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), size) == 0 || errno == EAGAIN);
 }
 

@@ -28,10 +28,9 @@ char secondRound;
 struct ExitingThreads {
     std::mutex lock;
     std::condition_variable changed;
-    int arrived = 0;  // marking tasks running, of this finish
+    std::vector<pid_t> ids;  // this finish's threads: its marking tasks running
     int marked = 0;   // threads of the pool marked, of every finish
     int cleaned = 0;  // of them, threads through their exit cleanup
-    std::vector<pid_t> ids;  // this finish's threads
 };
 
 #ifndef PIDFD_THREAD
@@ -91,7 +90,6 @@ void finishGlobalThreadPool(const std::function<void()>& waiting)
     const int count = pool->maxThreadCount();
     {
         std::lock_guard guard(threads.lock);
-        threads.arrived = 0;
         threads.ids.clear();
         threads.marked += count;
     }
@@ -99,10 +97,9 @@ void finishGlobalThreadPool(const std::function<void()>& waiting)
         pool->start([&threads, count] {
             pthread_setspecific(cleanupKey(), &firstRound);
             std::unique_lock guard(threads.lock);
-            ++threads.arrived;
             threads.ids.push_back(static_cast<pid_t>(syscall(SYS_gettid)));
             threads.changed.notify_all();
-            threads.changed.wait(guard, [&] { return threads.arrived == count; });
+            threads.changed.wait(guard, [&] { return threads.ids.size() == static_cast<std::size_t>(count); });
         });
     }
     pool->waitForDone();
