@@ -29,6 +29,7 @@
 
 #include "components/vt220/emulator/terminal.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -44,6 +45,8 @@ class TerminalFeed {
 public:
     static constexpr std::size_t kParseAtOnceBytes = 256;
     static constexpr std::size_t kQueueLimit = std::size_t {1} << 20;
+    // How long the parser waits, unwoken, for a stream's next write before it sleeps.
+    static constexpr std::chrono::milliseconds kStreamPause {2};
 
     explicit TerminalFeed(vt::Terminal& terminal);
     // Stops the parser thread (a parse under way is finished first); what is still queued is
@@ -59,6 +62,8 @@ public:
 
     // Queues `bytes`, or parses them before returning; true when they were parsed before returning.
     bool write(std::string_view bytes);
+    // As write(), taking the bytes over: queued as they are, without a copy.
+    bool take(std::string&& bytes);
 
     // Parses what is queued on this thread; true when there was something.
     bool drain();
@@ -84,6 +89,8 @@ public:
 
 private:
     void run();
+    bool parsedAtOnce(std::string_view bytes);
+    bool queue(std::string&& bytes);
     bool takeNext(std::string& next);  // the terminal's lock held
     bool parseQueued();                // the terminal's lock held
 

@@ -201,18 +201,37 @@ UINT CSerialPortFile::Read(void* buffer, UINT count)
         const int error = n == 0 ? EIO : errno;  // end of file on a tty: the line hung up
         if (error == EINTR)
             continue;
-        if (error != EAGAIN) {
-            if (isHangUpError(error))
-                noteHangUp();
-            raise(QStringLiteral("Reading from the port failed: %1.")
-                      .arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
+        if (error != EAGAIN)
+            raiseReadFailure(error);
         const int wait = remaining(std::min(totalDeadline, intervalDeadline));
         if (wait == 0)
             break;
         m_device.waitFor(POLLIN, wait);
     }
     return got;
+}
+
+UINT CSerialPortFile::ReadArrived(void* buffer, UINT count)
+{
+    if (!IsOpen() || count == 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = m_device.readSome(buffer, count);
+        if (n > 0)
+            return static_cast<UINT>(n);
+        const int error = n == 0 ? EIO : errno;
+        if (error == EAGAIN)
+            return 0;
+        if (error != EINTR)
+            raiseReadFailure(error);
+    }
+}
+
+void CSerialPortFile::raiseReadFailure(int error)
+{
+    if (isHangUpError(error))
+        noteHangUp();
+    raise(QStringLiteral("Reading from the port failed: %1.").arg(systemText(error)));
 }
 
 void CSerialPortFile::Write(const void* buffer, UINT count)
@@ -257,13 +276,15 @@ void CSerialPortFile::reportDroppedWrite(UINT written, UINT count, int error)
         m_onWriteFailure(e);
 }
 
+// Asked before every chunk of a busy line. Bytes still queued are read before a hang-up behind
+// them is looked for: that look costs a system call, so it is taken once the queue is empty.
 DWORD CSerialPortFile::BytesWaiting()
 {
     if (!IsOpen())
         return 0;
-    if (const int code = classifyErrorState(); code != COXSerialCommException::noError)
-        throw COXSerialCommException(code, m_fileName);
     const int queued = m_device.inputQueued();
+    if (const int code = classifyErrorState(queued <= 0); code != COXSerialCommException::noError)
+        throw COXSerialCommException(code, m_fileName);
     return queued > 0 ? static_cast<DWORD>(queued) : 0;
 }
 
@@ -330,7 +351,7 @@ bool CSerialPortFile::SetEventMask(DWORD mask)
     return true;
 }
 
-int CSerialPortFile::classifyErrorState()
+int CSerialPortFile::classifyErrorState(bool lookForHangUp)
 {
     std::lock_guard lock(m_errorLock);
     DWORD flags = std::exchange(m_pendingFlags, 0);
@@ -346,7 +367,7 @@ int CSerialPortFile::classifyErrorState()
         m_counters = now;
     }
     // A hang-up persists; it is reported once, as the device I/O error.
-    if (!m_hungUp && noticeHangUpLocked())
+    if (!m_hungUp && lookForHangUp && noticeHangUpLocked())
         flags |= CE_IOE;
     return ClassifyCommErrors(flags);
 }

@@ -96,6 +96,9 @@ public:
 
     // Reads up to `count` bytes within the read time-outs; fewer when they expire.
     UINT Read(void* buffer, UINT count);
+    // Reads up to `count` of the bytes that have arrived, without waiting: 0 when none has.
+    // Throws as Read does.
+    UINT ReadArrived(void* buffer, UINT count);
     // Hands `count` bytes to the device without waiting: what it does not take at once is queued.
     // Throws when the write fails at once (a hung-up line); later failures go to the handler.
     void Write(const void* buffer, UINT count);
@@ -103,6 +106,7 @@ public:
     // Bytes written and not yet taken by the device.
     std::size_t WritesQueued() const;
     // The received bytes waiting; reads and clears the error state, throwing its code if not 0.
+    // A hang-up is told once nothing is waiting any more, so the bytes before it are read first.
     DWORD BytesWaiting();
 
     void PurgeReceive();
@@ -139,11 +143,13 @@ public:
 private:
     bool openDevice(const COXSerialCommConfig& config, const std::string& device,
                     COXSerialCommException* exception);
-    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
-    int classifyErrorState();
+    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time
+    // (looked for on the device unless told not to).
+    int classifyErrorState(bool lookForHangUp = true);
     void noteHangUp();
     bool noticeHangUpLocked();
     [[noreturn]] void raise(const QString& failure);
+    [[noreturn]] void raiseReadFailure(int error);
     int remaining(long long deadlineMs) const;
     void reportDroppedWrite(UINT written, UINT count, int error);
 
