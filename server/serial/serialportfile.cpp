@@ -276,15 +276,13 @@ void CSerialPortFile::reportDroppedWrite(UINT written, UINT count, int error)
         m_onWriteFailure(e);
 }
 
-// Asked before every chunk of a busy line. Bytes still queued are read before a hang-up behind
-// them is looked for: that look costs a system call, so it is taken once the queue is empty.
 DWORD CSerialPortFile::BytesWaiting()
 {
     if (!IsOpen())
         return 0;
-    const int queued = m_device.inputQueued();
-    if (const int code = classifyErrorState(queued <= 0); code != COXSerialCommException::noError)
+    if (const int code = classifyErrorState(); code != COXSerialCommException::noError)
         throw COXSerialCommException(code, m_fileName);
+    const int queued = m_device.inputQueued();
     return queued > 0 ? static_cast<DWORD>(queued) : 0;
 }
 
@@ -351,7 +349,7 @@ bool CSerialPortFile::SetEventMask(DWORD mask)
     return true;
 }
 
-int CSerialPortFile::classifyErrorState(bool lookForHangUp)
+int CSerialPortFile::classifyErrorState()
 {
     std::lock_guard lock(m_errorLock);
     DWORD flags = std::exchange(m_pendingFlags, 0);
@@ -367,7 +365,7 @@ int CSerialPortFile::classifyErrorState(bool lookForHangUp)
         m_counters = now;
     }
     // A hang-up persists; it is reported once, as the device I/O error.
-    if (!m_hungUp && lookForHangUp && noticeHangUpLocked())
+    if (!m_hungUp && noticeHangUpLocked())
         flags |= CE_IOE;
     return ClassifyCommErrors(flags);
 }

@@ -106,7 +106,6 @@ public:
     // Bytes written and not yet taken by the device.
     std::size_t WritesQueued() const;
     // The received bytes waiting; reads and clears the error state, throwing its code if not 0.
-    // A hang-up is told once nothing is waiting any more, so the bytes before it are read first.
     DWORD BytesWaiting();
 
     void PurgeReceive();
@@ -143,9 +142,8 @@ public:
 private:
     bool openDevice(const COXSerialCommConfig& config, const std::string& device,
                     COXSerialCommException* exception);
-    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time
-    // (looked for on the device unless told not to).
-    int classifyErrorState(bool lookForHangUp = true);
+    // Reads and clears the error state: counter deltas, and a hang-up noticed for the first time.
+    int classifyErrorState();
     void noteHangUp();
     bool noticeHangUpLocked();
     [[noreturn]] void raise(const QString& failure);
