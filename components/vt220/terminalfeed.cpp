@@ -59,8 +59,8 @@ bool TerminalFeed::queue(std::string&& bytes)
         parseHere = m_queuedBytes > kQueueLimit || m_stop;
         if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
-        // A parser at work, or between two writes of a stream, looks at the queue again before
-        // it sleeps: only a sleeping one is woken.
+        // A parser at work, or in its pause, looks at the queue again before it sleeps: only a
+        // sleeping one is woken.
         wake = std::exchange(m_parserWaiting, false);
     }
     if (parseHere) {
@@ -121,9 +121,8 @@ void TerminalFeed::run()
     for (;;) {
         {
             std::unique_lock queue(m_queueLock);
-            // Emptied by a stream's write, the queue most likely fills again within a write's
-            // time: the parser looks again after a short while, unwoken, so the writer pays no
-            // wake-up per write. Only a queue still empty then puts it to sleep until woken.
+            // A stream's next write comes soon: looked for again after the pause, unwoken; only a
+            // queue still empty then puts the parser to sleep until a writer wakes it.
             if (!m_stop && m_queue.empty())
                 m_wake.wait_for(queue, kStreamPause, [this] { return m_stop || !m_queue.empty(); });
             while (!m_stop && m_queue.empty()) {

@@ -6,7 +6,10 @@
 // a time, each under the terminal's lock. A small write with nothing queued is parsed at once on
 // the writer's thread instead (handing it over would cost more than parsing it), and so is the
 // whole queue when it has grown past kQueueLimit (a writer faster than the parser waits for it
-// that way, and memory stays bounded). Three ways in, each named for what it does:
+// that way, and memory stays bounded). A parser that has emptied the queue looks again after
+// kStreamPause before it sleeps: a stream's next write comes within that time, so the writer
+// seldom has a sleeping parser to wake (each wake-up is a system call on the writer's path).
+// Three ways in, each named for what it does:
 // - current(): the terminal as far as it has been parsed, for reading (painting, the screen as
 //   text); it never parses.
 // - drain(): parses, on the caller's thread, what is still queued; for whoever must act on every
@@ -21,10 +24,11 @@
 // m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps.
 // The order is m_terminalLock, then m_queueLock: the parser takes a write off the queue only
 // while it holds the terminal, so a write found under both locks with the queue empty can be
-// parsed at once, in order. Nothing takes the terminal's lock while holding the queue's. The parsed handler runs with neither held on the
-// parser thread and after drain(), but inside access() with the terminal's held, so it only
-// arranges for later work (a lock it takes comes after the terminal's, as the terminal's events'
-// do). An access is never taken while another is held: the lock is a plain mutex.
+// parsed at once, in order. Nothing takes the terminal's lock while holding the queue's. The
+// parsed handler runs with neither held on the parser thread and after drain(), but inside
+// access() with the terminal's held, so it only arranges for later work (a lock it takes comes
+// after the terminal's, as the terminal's events' do). An access is never taken while another is
+// held: the lock is a plain mutex.
 #pragma once
 
 #include "components/vt220/emulator/terminal.h"
