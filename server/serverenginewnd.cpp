@@ -5,6 +5,7 @@
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "server/announce/serverannouncement.h"
 #include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/settingsfilereport.h"
@@ -115,6 +116,7 @@ int CServerEngineWnd::OnCreate()
     m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     if (!m_portFile || !m_readBuffer || !m_outputBuffer)
         return -1;
+    m_announcement.reset(new (std::nothrow) ServerAnnouncement);
     armFlush();
     return 0;
 }
@@ -221,6 +223,7 @@ void CServerEngineWnd::reportState()
     const EngineState state = State();
     m_log.stateChanged(state);
     m_report->stateChanged(state);
+    announce();
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
