@@ -7,10 +7,9 @@
 #include "platform/serial/settingsrecord.h"
 #include "tests/server/serverfixture.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/privateavahi.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -31,18 +30,6 @@ std::string settingsRecord(DWORD baud, BYTE stopBits)
     settings.stopBits = stopBits;
     const SettingsRecordBytes bytes = encodeSettingsRecord(settings);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs the event loop (where the browser's answers arrive) until done() holds.
-bool runUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(kWaitMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
 }
 
 // A browser of one type whose list the test reads as the daemon changes it.
@@ -123,19 +110,19 @@ TEST_F(AnnouncedServer, BothRecordsCarryTheLineAndFollowItAndGoAtExit)
     ::kill(browse, SIGTERM);
     waitForExit(browse, kWaitMs);
 
-    ASSERT_TRUE(runUntil([&] { return tidewire.has(dnssd::kLineKey, "9600 8N1"); })) << describe(tidewire.services());
+    ASSERT_TRUE(runEventsUntil([&] { return tidewire.has(dnssd::kLineKey, "9600 8N1"); })) << describe(tidewire.services());
     EXPECT_EQ(5023u, tidewire.services()[0].port);
-    ASSERT_TRUE(runUntil([&] { return telnet.has(dnssd::kComPortKey, "COM1"); })) << describe(telnet.services());
+    ASSERT_TRUE(runEventsUntil([&] { return telnet.has(dnssd::kComPortKey, "COM1"); })) << describe(telnet.services());
 
     // New line settings, applied as a service manager's reload applies them.
     std::ofstream(server->configPath(), std::ios::binary) << settingsRecord(19200, 2);
     ASSERT_EQ(0, ::kill(server->pid(), SIGUSR1));
     ASSERT_EQ(kStartByte, com1.deviceRead(1, kWaitMs)) << server->output();
-    EXPECT_TRUE(runUntil([&] { return tidewire.has(dnssd::kLineKey, "19200 8N2"); })) << describe(tidewire.services());
-    EXPECT_TRUE(runUntil([&] { return telnet.has(dnssd::kLineKey, "19200 8N2"); })) << describe(telnet.services());
+    EXPECT_TRUE(runEventsUntil([&] { return tidewire.has(dnssd::kLineKey, "19200 8N2"); })) << describe(tidewire.services());
+    EXPECT_TRUE(runEventsUntil([&] { return telnet.has(dnssd::kLineKey, "19200 8N2"); })) << describe(telnet.services());
 
     EXPECT_EQ(0, server->stop(SIGTERM)) << server->output();
-    EXPECT_TRUE(runUntil([&] { return tidewire.services().empty() && telnet.services().empty(); }))
+    EXPECT_TRUE(runEventsUntil([&] { return tidewire.services().empty() && telnet.services().empty(); }))
         << describe(tidewire.services()) << describe(telnet.services());
 }
 
@@ -151,7 +138,7 @@ TEST_F(AnnouncedServer, ADaemonThatComesLaterGetsTheRecord)
 
     ASSERT_TRUE(avahi->startDaemon()) << avahi->unavailable();
     Browsed tidewire(dnssd::kTidewireServiceType);
-    ASSERT_TRUE(runUntil([&] { return tidewire.has(dnssd::kComPortKey, "COM1"); })) << describe(tidewire.services());
+    ASSERT_TRUE(runEventsUntil([&] { return tidewire.has(dnssd::kComPortKey, "COM1"); })) << describe(tidewire.services());
     EXPECT_EQ(5024u, tidewire.services()[0].port);
     EXPECT_EQ("127.0.0.1", tidewire.services()[0].address);
 }
