@@ -266,8 +266,9 @@ bool CServerEngineWnd::listen()
         return false;
     }
     // The telnet door opens and closes with the raw listener; a door that cannot open is told
-    // and the raw port serves on.
+    // and the raw port serves on. The old door goes first: its port is the new one's.
     QString doorFailure;
+    m_telnetDoor.reset();
     m_telnetDoor = TelnetDoor::Open(this, doorFailure);
     if (!doorFailure.isEmpty())
         m_report->showTrouble(doorFailure, doorFailure, MB_OK | MB_ICONWARNING);
