@@ -2,6 +2,7 @@
 // wants agreed (BINARY, SUPPRESS-GO-AHEAD, ECHO from the relay), every other one refused.
 #include "bench/relay/telnetclients.h"
 
+#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -35,13 +36,20 @@ ssize_t TelnetSession::decode(int fd, char* data, ssize_t n)
     std::string answers;
     ssize_t kept = 0;
     for (ssize_t i = 0; i < n; ++i) {
+        if (m_state == State::Data) {  // a run of data up to the next IAC, moved down at once
+            const void* found = std::memchr(data + i, IAC, static_cast<std::size_t>(n - i));
+            const ssize_t end = found ? static_cast<const char*>(found) - data : n;
+            if (kept != i)
+                std::memmove(data + kept, data + i, static_cast<std::size_t>(end - i));
+            kept += end - i;
+            i = end;
+            if (i < n)
+                m_state = State::Command;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(data[i]);
         switch (m_state) {
         case State::Data:
-            if (byte == IAC)
-                m_state = State::Command;
-            else
-                data[kept++] = static_cast<char>(byte);
             break;
         case State::Command:
             m_state = State::Data;
