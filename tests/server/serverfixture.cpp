@@ -1,6 +1,8 @@
 // The end-to-end server fixture.
 #include "tests/server/serverfixture.h"
 
+#include "platform/serial/settingsrecord.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,15 @@ std::string fileBytes(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string settingsRecordBytes(unsigned baud, unsigned char stopBits)
+{
+    SettingsRecord settings;
+    settings.baudRate = baud;
+    settings.stopBits = stopBits;
+    const SettingsRecordBytes bytes = encodeSettingsRecord(settings);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void ServerTest::SetUp()

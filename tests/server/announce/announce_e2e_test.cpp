@@ -4,7 +4,6 @@
 // all, where the server runs as ever and says nothing of it.
 #include "platform/dnssd/servicebrowser.h"
 #include "platform/dnssd/tidewireservice.h"
-#include "platform/serial/settingsrecord.h"
 #include "tests/server/serverfixture.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/eventwait.h"
@@ -22,15 +21,6 @@ using dnssd::ServiceBrowser;
 
 constexpr unsigned kDoor = 2217;
 constexpr int kWaitMs = 30000;
-
-std::string settingsRecord(DWORD baud, BYTE stopBits)
-{
-    SettingsRecord settings;
-    settings.baudRate = baud;
-    settings.stopBits = stopBits;
-    const SettingsRecordBytes bytes = encodeSettingsRecord(settings);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // A browser of one type whose list the test reads as the daemon changes it.
 struct Browsed {
@@ -84,7 +74,7 @@ TEST_F(AnnouncedServer, BothRecordsCarryTheLineAndFollowItAndGoAtExit)
                                     browseLog);
     Browsed tidewire(dnssd::kTidewireServiceType);
     Browsed telnet(dnssd::kTelnetServiceType);
-    startWith(settingsRecord(9600, 0));
+    startWith(settingsRecordBytes(9600, 0));
 
     // Resolved lines ("=;lo;IPv4;NAME;TYPE;local;HOST;ADDRESS;PORT;TXT...") of each record.
     const auto resolvedLine = [&](const std::string& type, unsigned port) {
@@ -115,7 +105,7 @@ TEST_F(AnnouncedServer, BothRecordsCarryTheLineAndFollowItAndGoAtExit)
     ASSERT_TRUE(runEventsUntil([&] { return telnet.has(dnssd::kComPortKey, "COM1"); })) << describe(telnet.services());
 
     // New line settings, applied as a service manager's reload applies them.
-    std::ofstream(server->configPath(), std::ios::binary) << settingsRecord(19200, 2);
+    std::ofstream(server->configPath(), std::ios::binary) << settingsRecordBytes(19200, 2);
     ASSERT_EQ(0, ::kill(server->pid(), SIGUSR1));
     ASSERT_EQ(kStartByte, com1.deviceRead(1, kWaitMs)) << server->output();
     EXPECT_TRUE(runEventsUntil([&] { return tidewire.has(dnssd::kLineKey, "19200 8N2"); })) << describe(tidewire.services());
