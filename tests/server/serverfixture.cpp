@@ -49,7 +49,7 @@ std::vector<std::unique_ptr<Client>> ServerTest::connect(std::size_t n, int rece
     std::vector<std::unique_ptr<Client>> clients;
     for (std::size_t i = 0; i < n; ++i) {
         clients.push_back(std::make_unique<Client>(true, 20000, receiveBuffer));
-        EXPECT_TRUE(clients.back()->connected());
+        EXPECT_TRUE(clients.back()->connected()) << (server ? server->output() : std::string());
         clients.back()->sendAll("+");
     }
     EXPECT_EQ(std::string(n, '+'), com1.deviceRead(n, 20000));
