@@ -2,6 +2,7 @@
 #include "client/serverinfodlg.h"
 
 #include "client/clientstrings.h"
+#include "client/serveraddress.h"
 #include "client/settings.h"
 #include "platform/dnssd/tidewireservice.h"
 #include "platform/framework/dialogunits.h"
@@ -16,13 +17,12 @@ namespace {
 
 constexpr int kListWidth = 230;  // dialog units: the list beside the field
 constexpr int kListHeight = 100;
-constexpr UINT kServerPort = 5023;
 
 // "192.168.1.20", or "192.168.1.20:5024" for a server on a port of its own.
 QString addressText(const tidewire::dnssd::FoundService& server)
 {
     const QString address = QString::fromStdString(server.address);
-    return server.port == kServerPort ? address : QStringLiteral("%1:%2").arg(address).arg(server.port);
+    return server.port == kDefaultServerPort ? address : QStringLiteral("%1:%2").arg(address).arg(server.port);
 }
 
 // "9600 8N1", then what differs from the usual: ", flow rtscts", ", typing none".
