@@ -284,6 +284,9 @@ TEST_F(WebViewerCommand, OffClosesTheDoorAndOnOpensIt)
     ASSERT_NE(view->GetWebViewer(), nullptr);
     EXPECT_EQ(statusLine(8023, "/?token=" + token), "HTTP/1.1 200 OK");
     EXPECT_EQ(statusLine(8023, "/?token=wrong").rfind("HTTP/1.1 403", 0), 0u);
+    choose([&](CWebViewerDlg& dialog) { dialog.accept(); });  // the same port, taken again at once
+    ASSERT_NE(view->GetWebViewer(), nullptr);
+    EXPECT_EQ(statusLine(8023, "/?token=" + token), "HTTP/1.1 200 OK");
     choose([&](CWebViewerDlg& dialog) {
         check(dialog, "enabled")->setChecked(false);
         dialog.accept();
