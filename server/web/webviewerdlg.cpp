@@ -81,6 +81,9 @@ CWebViewerDlg::CWebViewerDlg(const WebSettings& settings, QWidget* parent) : QDi
     m_link = new QLineEdit(this);
     m_link->setObjectName(QStringLiteral("link"));
     m_link->setReadOnly(true);
+    // Room for the longest link: https, an IPv4 address, a five-digit port, the token.
+    const QString longest = QStringLiteral("https://255.255.255.255:65535/?token=") + QString(32, QLatin1Char('f'));
+    m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(longest) + 16);
 
     auto* browseCert = new QPushButton(QStringLiteral("&Browse..."), this);
     auto* browseKey = new QPushButton(QStringLiteral("B&rowse..."), this);
