@@ -4,6 +4,7 @@
 #include "bench/relay/procinfo.h"
 #include "bench/relay/relays.h"
 #include "bench/relay/scenarios.h"
+#include "bench/relay/webviewers.h"
 #include "platform/base/commandline.h"
 
 #include <chrono>
@@ -57,8 +58,11 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv-listed", RelayKind::ServerListed, 5023},
     {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
     {"BKVT100Serv-headless", RelayKind::ServerHeadless, 5023},  // --headless: no window, boxes on stderr
+    {"BKVT100Serv-web", RelayKind::ServerWeb, 5023},  // its browser door open: the "web" scenario only
+    {"BKVT100Serv-telnet", RelayKind::ServerTelnet, 2217},  // the clients through the telnet door
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
+    {"ser2net-rfc2217", RelayKind::Ser2netRfc2217, 5028},  // tuned, behind its telnet(rfc2217) accepter
     {"floor", RelayKind::MinimalLoop, 5026},
     {"floor-1read", RelayKind::MinimalLoopSingleRead, 5027},
 };
@@ -84,6 +88,8 @@ std::vector<Figure> figures()
     f.push_back({"RSS per idle client", "KiB", true});
     f.push_back({"stall: each of nine", "MB/s", false});
     f.push_back({"stall: tenth dropped", "1=yes", false});
+    for (const WebFigure& web : webFigures())
+        f.push_back({web.name, web.unit, web.lowerIsBetter});
     return f;
 }
 
@@ -200,9 +206,14 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
         try {
             Results r;
             Relay relay(setup, binDir);
-            runIdleAndThousand(relay, setup, s, r);
-            runThroughput(relay, setup, s, r);
-            runOthers(relay, setup, s, r);
+            if (setup.kind == RelayKind::ServerWeb) {
+                if (s.wants("web"))
+                    runWebViewers(relay, 3 * s.feedSeconds, r, [&](const std::string& text) { line(setup.name.c_str(), text); });
+            } else {
+                runIdleAndThousand(relay, setup, s, r);
+                runThroughput(relay, setup, s, r);
+                runOthers(relay, setup, s, r);
+            }
             all[setup.name] = r;
         } catch (const std::exception& e) {
             line(setup.name.c_str(), std::string("not measured: ") + e.what());
@@ -256,8 +267,9 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown");
+    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown", "telnet/srv",
+                "telnet/s2n-2217");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -279,6 +291,8 @@ void printTable(const std::map<std::string, Results>& all)
         printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv-shown", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "ser2net-rfc2217", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -296,8 +310,9 @@ void raiseDescriptorLimit()
 
 const char* const kUsage =
     "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|\n"
-    "                   BKVT100Serv-headless|ser2net|ser2net-tuned|floor|\n"
-    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
+    "                   BKVT100Serv-headless|BKVT100Serv-web|BKVT100Serv-telnet|ser2net|ser2net-tuned|\n"
+    "                   ser2net-rfc2217|floor|floor-1read]...\n"
+    "                   [--scenario idle|throughput|trickle|latency|burst|stall|web]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 
 }  // namespace
