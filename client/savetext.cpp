@@ -1,0 +1,12 @@
+// Saving text through the profile layer's atomic replace.
+#include "client/savetext.h"
+
+#include "platform/profile/profilefile.h"
+
+std::optional<QString> saveText(const QString& path, const QString& lines)
+{
+    const auto failure = tidewire::profile::replaceFile(path.toStdString(), (lines + QLatin1Char('\n')).toStdString());
+    if (!failure)
+        return std::nullopt;
+    return QString::fromStdString(failure->message);
+}
