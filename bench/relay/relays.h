@@ -14,7 +14,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerHeadless, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerReplay, ServerHeadless, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;
