@@ -5,6 +5,8 @@
 #include "components/devicelog/logwriter.h"
 #include "platform/base/commandline.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,16 @@ struct Result {
     std::uint64_t fed = 0, written = 0, lostCounted = 0;
     double addSeconds = 0;    // feeding
     double drainSeconds = 0;  // from the last add until everything was written
+    double cpuPercent = 0;    // of one core, the feeding thread and the writer together
     int files = 0;
 };
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 std::int64_t wallMicros()
 {
@@ -76,6 +86,7 @@ Result runOnce(const Settings& s)
         chunk[i] = static_cast<char>(i * 7 + 1);
     {
         LogWriter writer({folder, "COM1", 10u << 20, true, 1000000});  // keep everything to count it
+        const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration<double>(s.seconds);
         for (auto now = start; now < end; now = Clock::now()) {
@@ -92,6 +103,7 @@ Result runOnce(const Settings& s)
         r.addSeconds = std::chrono::duration<double>(added - start).count();
         writer.sync();
         r.drainSeconds = std::chrono::duration<double>(Clock::now() - added).count();
+        r.cpuPercent = 100 * (cpuSeconds() - cpuBefore) / (r.addSeconds + r.drainSeconds);
     }
     readBack(folder, r);
     fs::remove_all(folder);
@@ -127,9 +139,9 @@ int main(int argc, char** argv)
         const Result r = runOnce(s);
         const std::uint64_t unaccounted = r.fed - std::min(r.fed, r.written + r.lostCounted);
         std::printf("run %d: fed %.1f MB in %.2f s (%.1f MB/s, %zu-byte chunks); written %.1f MB in %d files (%.1f MB/s), "
-                    "drained %.3f s after the last add; lost and counted %.1f MB; unaccounted %llu bytes: %s\n",
+                    "drained %.3f s after the last add; CPU %.0f%%; lost and counted %.1f MB; unaccounted %llu bytes: %s\n",
                     run, double(r.fed) / 1e6, r.addSeconds, double(r.fed) / 1e6 / r.addSeconds, s.chunk,
-                    double(r.written) / 1e6, r.files, double(r.written) / 1e6 / (r.addSeconds + r.drainSeconds), r.drainSeconds, double(r.lostCounted) / 1e6,
+                    double(r.written) / 1e6, r.files, double(r.written) / 1e6 / (r.addSeconds + r.drainSeconds), r.drainSeconds, r.cpuPercent, double(r.lostCounted) / 1e6,
                     static_cast<unsigned long long>(unaccounted),
                     unaccounted != 0         ? "BYTES MISSING"
                     : r.lostCounted == 0    ? "kept up"

@@ -87,11 +87,11 @@ std::string CVt::ScreenCells()
     return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
 }
 
-QString CVt::ScreenText(bool history)
+std::optional<QString> CVt::ScreenText(bool history)
 {
     com::Variant result = invoke(kDispScreenText, DISPATCH_METHOD, arguments(com::Variant::boolean(history)));
-    if (FAILED(lastResult()) || result.vt != VT_BSTR || !result.bstrVal)
-        return {};
+    if (FAILED(lastResult()) || result.vt != VT_BSTR)
+        return std::nullopt;
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(result.bstrVal), SysStringLen(result.bstrVal));
 }
 

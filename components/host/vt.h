@@ -8,6 +8,7 @@
 #include "components/host/controlwnd.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 
 namespace tidewire::host {
@@ -45,8 +46,8 @@ public:
     // the call fails.
     std::string ScreenCells();
     // The terminal's lines as text, trailing blanks removed, joined with '\n'; with `history`
-    // the scroll-back's lines first, oldest first. Empty when the call fails.
-    QString ScreenText(bool history);
+    // the scroll-back's lines first, oldest first. Nothing when the call fails.
+    std::optional<QString> ScreenText(bool history);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
