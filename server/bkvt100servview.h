@@ -41,6 +41,7 @@ public:
     void OnConnections();
     void OnListening();
     void OnTyping();
+    void OnWebViewer();
     void OnColors();
     void OnEncoding(bool utf8);
     bool terminalRunning() const;
@@ -55,6 +56,8 @@ private:
     // The operator's choice on a connection list row, applied to that client.
     void OnConnectionRowAction(const QString& address, UINT port, RowAction action);
     static void warnUnsaved();
+    // The terminal's cells, for the browser door.
+    CWebViewer::ScreenSource screenSource() const;
 
     // The engine's report here: its boxes, and the frame's status bar saying how the server
     // stands and what trouble it carries on with.

@@ -5,6 +5,7 @@
 #include "bench/relay/relays.h"
 #include "bench/relay/replay.h"
 #include "bench/relay/scenarios.h"
+#include "bench/relay/webviewers.h"
 #include "platform/base/commandline.h"
 
 #include <chrono>
@@ -59,8 +60,11 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
     {"BKVT100Serv-replay", RelayKind::ServerReplay, 5023},  // each new client gets the screen first
     {"BKVT100Serv-headless", RelayKind::ServerHeadless, 5023},  // --headless: no window, boxes on stderr
+    {"BKVT100Serv-web", RelayKind::ServerWeb, 5023},  // its browser door open: the "web" scenario only
+    {"BKVT100Serv-telnet", RelayKind::ServerTelnet, 2217},  // the clients through the telnet door
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
+    {"ser2net-rfc2217", RelayKind::Ser2netRfc2217, 5028},  // tuned, behind its telnet(rfc2217) accepter
     {"floor", RelayKind::MinimalLoop, 5026},
     {"floor-1read", RelayKind::MinimalLoopSingleRead, 5027},
 };
@@ -90,6 +94,8 @@ std::vector<Figure> figures()
     f.push_back({"RSS per idle client", "KiB", true});
     f.push_back({"stall: each of nine", "MB/s", false});
     f.push_back({"stall: tenth dropped", "1=yes", false});
+    for (const WebFigure& web : webFigures())
+        f.push_back({web.name, web.unit, web.lowerIsBetter});
     return f;
 }
 
@@ -221,6 +227,9 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
             Relay relay(setup, binDir);
             if (replaying) {
                 runReplay(relay, setup, r);
+            } else if (setup.kind == RelayKind::ServerWeb) {
+                if (s.wants("web"))
+                    runWebViewers(relay, 3 * s.feedSeconds, r, [&](const std::string& text) { line(setup.name.c_str(), text); });
             } else {
                 runIdleAndThousand(relay, setup, s, r);
                 runThroughput(relay, setup, s, r);
@@ -279,8 +288,9 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown");
+    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown", "telnet/srv",
+                "telnet/s2n-2217");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -302,6 +312,8 @@ void printTable(const std::map<std::string, Results>& all)
         printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv-shown", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "ser2net-rfc2217", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -319,8 +331,9 @@ void raiseDescriptorLimit()
 
 const char* const kUsage =
     "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|\n"
-    "                   BKVT100Serv-replay|BKVT100Serv-headless|ser2net|ser2net-tuned|floor|\n"
-    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall|replay]...\n"
+    "                   BKVT100Serv-replay|BKVT100Serv-headless|BKVT100Serv-web|BKVT100Serv-telnet|ser2net|\n"
+    "                   ser2net-tuned|ser2net-rfc2217|floor|floor-1read]...\n"
+    "                   [--scenario idle|throughput|trickle|latency|burst|stall|replay|web]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 
 }  // namespace

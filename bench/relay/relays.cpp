@@ -1,5 +1,6 @@
 // Starting and stopping the relays under test; each gets its own folder, prefix and pty.
 #include "bench/relay/relays.h"
+#include "bench/relay/webviewers.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,11 +31,12 @@ namespace {
 
 std::string ser2netConfig(const RelaySetup& setup, const std::string& device)
 {
-    const bool tuned = setup.kind == RelayKind::Ser2netTuned;
+    const bool tuned = setup.kind == RelayKind::Ser2netTuned || setup.kind == RelayKind::Ser2netRfc2217;
+    const char* const accepter = setup.kind == RelayKind::Ser2netRfc2217 ? "telnet(rfc2217),tcp" : "tcp";
     std::ostringstream yaml;
     yaml << "%YAML 1.1\n---\n"
          << "connection: &relay\n"
-         << "  accepter: tcp,127.0.0.1," << setup.port << "\n"
+         << "  accepter: " << accepter << ",127.0.0.1," << setup.port << "\n"
          << "  connector: serialdev" << (tuned ? "(readbuf=10000)" : "") << "," << device << ",9600n81,local\n"
          << "  options:\n"
          << "    max-connections: 2000\n";
@@ -141,7 +143,9 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::ServerListed:
     case RelayKind::ServerLogged:
     case RelayKind::ServerReplay:
-    case RelayKind::ServerHeadless: {
+    case RelayKind::ServerHeadless:
+    case RelayKind::ServerWeb:
+    case RelayKind::ServerTelnet: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -155,6 +159,12 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
             env = {"TIDEWIRE_PREFIX=" + m_prefix};  // --headless chooses its platform itself
         if (m_setup.kind == RelayKind::ServerListed)
             std::ofstream(m_prefix + "/server.ini") << "[Typing]\nPolicy=listed\nAllowed=127.0.0.2\n";
+        if (m_setup.kind == RelayKind::ServerWeb) {
+            std::ofstream(m_prefix + "/server.ini") << webServerIni();
+            env.push_back("TIDEWIRE_WEB_FOLDER=" + binDir + "/web");  // the copy is away from bin/web
+        }
+        if (m_setup.kind == RelayKind::ServerTelnet)  // the clients come through the door's port
+            std::ofstream(m_prefix + "/server.ini") << "[Telnet]\nPort=" << m_setup.port << "\n";
         if (m_setup.kind == RelayKind::ServerLogged) {
             fs::create_directories(m_folder + "/devicelog");
             std::ofstream(m_prefix + "/server.ini") << "[Log]\nFolder=" << m_folder << "/devicelog\n";
@@ -180,7 +190,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         return {exe};
     }
     case RelayKind::Ser2netDefault:
-    case RelayKind::Ser2netTuned: {
+    case RelayKind::Ser2netTuned:
+    case RelayKind::Ser2netRfc2217: {
         const std::string config = m_folder + "/ser2net.yaml";
         std::ofstream(config) << ser2netConfig(m_setup, m_device->slavePath());
         return {"ser2net", "-n", "-u", "-c", config, "-P", m_folder + "/ser2net.pid"};

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr const char* kWeb = "Web";
 
 std::string readKey(const char* key, const char* fallback)
 {
-    std::array<char, 256> value {};
+    std::array<char, 4096> value {};  // a file path fits
     GetPrivateProfileStringA(kWeb, key, fallback, value.data(), value.size(), ServerIniPath().c_str());
     return value.data();
 }
@@ -45,10 +46,30 @@ WebSettings LoadWebSettings()
     settings.port = end != port.c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<int>(value) : 0;
     settings.address = readKey("Address", "");
     settings.token = readKey("Token", "");
+    settings.cert = readKey("Cert", "");
+    settings.key = readKey("Key", "");
     settings.browsersMayType = readKey("BrowsersMayType", "0") == "1";
     if (settings.port != 0 && settings.token.empty()) {
         settings.token = NewWebToken();
         WritePrivateProfileStringA(kWeb, "Token", settings.token.c_str(), ServerIniPath().c_str());
     }
     return settings;
+}
+
+bool SaveWebSettings(const WebSettings& settings)
+{
+    const std::string path = ServerIniPath();
+    const std::string port = std::to_string(settings.port);
+    const std::pair<const char*, const char*> keys[] = {
+        {"Port", port.c_str()},
+        {"Address", settings.address.c_str()},
+        {"Token", settings.token.c_str()},
+        {"Cert", settings.cert.c_str()},
+        {"Key", settings.key.c_str()},
+        {"BrowsersMayType", settings.browsersMayType ? "1" : "0"},
+    };
+    for (const auto& [key, value] : keys)
+        if (!WritePrivateProfileStringA(kWeb, key, value, path.c_str()))
+            return false;
+    return true;
 }
