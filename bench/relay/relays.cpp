@@ -142,6 +142,7 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::ServerShown:
     case RelayKind::ServerListed:
     case RelayKind::ServerLogged:
+    case RelayKind::ServerReplay:
     case RelayKind::ServerHeadless:
     case RelayKind::ServerWeb:
     case RelayKind::ServerTelnet: {
@@ -168,6 +169,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
             fs::create_directories(m_folder + "/devicelog");
             std::ofstream(m_prefix + "/server.ini") << "[Log]\nFolder=" << m_folder << "/devicelog\n";
         }
+        if (m_setup.kind == RelayKind::ServerReplay)
+            std::ofstream(m_prefix + "/server.ini") << "[Replay]\nScreen=1\n";
         if (m_setup.kind == RelayKind::ServerShown) {
             const char* display = std::getenv("DISPLAY");
             if (!display)

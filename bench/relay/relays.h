@@ -14,7 +14,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerHeadless, ServerWeb, ServerTelnet, Ser2netDefault, Ser2netTuned, Ser2netRfc2217, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerReplay, ServerHeadless, ServerWeb, ServerTelnet, Ser2netDefault, Ser2netTuned, Ser2netRfc2217, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;

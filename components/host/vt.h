@@ -7,6 +7,8 @@
 
 #include "components/host/controlwnd.h"
 
+#include <QString>
+#include <optional>
 #include <string>
 
 namespace tidewire::host {
@@ -43,6 +45,9 @@ public:
     // The screen's cells as parsed so far (see screencells.h); empty before Initialize or when
     // the call fails.
     std::string ScreenCells();
+    // The terminal's lines as text, trailing blanks removed, joined with '\n'; with `history`
+    // the scroll-back's lines first, oldest first. Nothing when the call fails.
+    std::optional<QString> ScreenText(bool history);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
