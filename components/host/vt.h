@@ -43,6 +43,9 @@ public:
     // The screen's cells as parsed so far (see screencells.h); empty before Initialize or when
     // the call fails.
     std::string ScreenCells();
+    // The bytes the terminal's keyboard sends for a key (a Qt key, Qt modifiers, the key's text),
+    // as its own window would send them, but sent nowhere; empty for a key that sends nothing.
+    std::string KeyBytes(LONG key, LONG modifiers, const std::u16string& text, bool autoRepeat);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -70,6 +70,7 @@ public:
     const std::string& configurationName() const { return m_configName; }
     std::string screenSnapshot(int historyLines);
     std::string screenCells();
+    std::string keyBytes(int key, int modifiers, const QString& text, bool autoRepeat);
     bool showHelp = true;
     void setNumLockMode(bool on);
     bool numLockMode() const { return m_numLockMode; }

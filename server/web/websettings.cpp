@@ -16,7 +16,7 @@ constexpr const char* kWeb = "Web";
 
 std::string readKey(const char* key, const char* fallback)
 {
-    std::array<char, 256> value {};
+    std::array<char, 4096> value {};  // Cert and Key are paths
     GetPrivateProfileStringA(kWeb, key, fallback, value.data(), value.size(), ServerIniPath().c_str());
     return value.data();
 }
@@ -45,6 +45,8 @@ WebSettings LoadWebSettings()
     settings.port = end != port.c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<int>(value) : 0;
     settings.address = readKey("Address", "");
     settings.token = readKey("Token", "");
+    settings.cert = readKey("Cert", "");
+    settings.key = readKey("Key", "");
     settings.browsersMayType = readKey("BrowsersMayType", "0") == "1";
     if (settings.port != 0 && settings.token.empty()) {
         settings.token = NewWebToken();

@@ -1,6 +1,7 @@
 // The browser door's settings, [Web] in the instance's server.ini: Port (0, the default, keeps it
-// closed), Address (empty: every IPv4 address), Token (the secret every request carries) and
-// BrowsersMayType (0: browsers watch only; browsers cannot type yet whatever it says).
+// closed), Address (empty: every IPv4 address), Token (the secret every request carries), Cert
+// and Key (PEM files: given, the door speaks HTTPS only) and BrowsersMayType (0: browsers watch
+// only; 1: their keys go to the device under the server's typing policy).
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@ struct WebSettings {
     int port = 0;
     std::string address;
     std::string token;
+    std::string cert;  // both empty: plain HTTP
+    std::string key;
     bool browsersMayType = false;
 };
 

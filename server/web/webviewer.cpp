@@ -4,8 +4,10 @@
 #include "server/web/httprequest.h"
 #include "server/web/webframe.h"
 #include "server/web/webpage.h"
+#include "server/web/webtls.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -30,7 +32,6 @@ CWebViewer::CWebViewer(WebSettings settings, std::string page, ScreenSource sour
     : QObject(parent), m_settings(std::move(settings)), m_page(std::move(page)), m_source(std::move(source)),
       m_webSockets(QStringLiteral("Tidewire"), QWebSocketServer::NonSecureMode)
 {
-    QObject::connect(&m_http, &QTcpServer::newConnection, this, [this] { takeConnections(); });
     QObject::connect(&m_webSockets, &QWebSocketServer::newConnection, this, [this] { takeWebSockets(); });
     m_frameTimer.setInterval(kFrameIntervalMs);
     m_clock.start();
@@ -51,16 +52,42 @@ bool CWebViewer::listen(std::string& error)
         error = "\"" + m_settings.address + "\" is no address";
         return false;
     }
-    if (!m_http.listen(address, static_cast<quint16>(m_settings.port))) {
-        error = m_http.errorString().toStdString();
+    if (m_settings.cert.empty() && m_settings.key.empty()) {
+        m_http = std::make_unique<QTcpServer>();
+    } else {
+        // Given files make it HTTPS or nothing: a plain request never gets through.
+        const std::optional<QSslConfiguration> tls = LoadWebTls(m_settings.cert, m_settings.key, error);
+        if (!tls) {
+            error = "HTTPS: " + error;
+            return false;
+        }
+        auto secure = std::make_unique<QSslServer>();
+        secure->setSslConfiguration(*tls);
+        secure->setHandshakeTimeout(kHeadTimeoutMs);
+        m_http = std::move(secure);
+    }
+    QObject::connect(m_http.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { takeConnections(); });
+    if (!m_http->listen(address, static_cast<quint16>(m_settings.port))) {
+        error = m_http->errorString().toStdString();
+        m_http.reset();
         return false;
     }
     return true;
 }
 
+quint16 CWebViewer::port() const
+{
+    return m_http ? m_http->serverPort() : 0;
+}
+
+bool CWebViewer::secure() const
+{
+    return qobject_cast<const QSslServer*>(m_http.get()) != nullptr;
+}
+
 void CWebViewer::takeConnections()
 {
-    while (QTcpSocket* socket = m_http.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_http->nextPendingConnection()) {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto* deadline = new QTimer(socket);
         deadline->setObjectName(QStringLiteral("headDeadline"));

@@ -10,7 +10,9 @@
 // change. A browser that has more than kMaxQueued bytes still to take gets nothing more until it
 // takes them, then a full frame, so a slow link costs bounded memory and sees the screen as it is
 // now; one that takes nothing for kStallMs is dropped. So is one that sends what a WebSocket may
-// not (QWebSocket closes it) or a message over 64 KiB; each alone, the others go on.
+// not (QWebSocket closes it) or a message over 64 KiB; each alone, the others go on. With a
+// certificate and key the listener is a QSslServer: connections come after their handshake, and
+// what they say is read as above.
 #pragma once
 
 #include "components/host/screencells.h"
@@ -47,7 +49,9 @@ public:
 
     // Opens the door on the settings' address and port; false with the cause in `error`.
     bool listen(std::string& error);
-    quint16 port() const { return m_http.serverPort(); }
+    quint16 port() const;
+    // Whether it speaks HTTPS ([Web] Cert and Key given).
+    bool secure() const;
     std::size_t viewers() const { return m_viewers.size(); }
 
 private:
@@ -66,7 +70,7 @@ private:
     WebSettings m_settings;
     std::string m_page;
     ScreenSource m_source;
-    QTcpServer m_http;
+    std::unique_ptr<QTcpServer> m_http;  // a QSslServer for HTTPS; made by listen
     QWebSocketServer m_webSockets;
     QTimer m_frameTimer;
     std::vector<Viewer> m_viewers;

@@ -6,12 +6,14 @@
   const KIND_CLASS = ["", "dw", "dt", "db"];
   const screenElement = document.getElementById("screen");
   const statusElement = document.getElementById("status");
-  let screen = null;  // {cols, rows, cursor, reverse, colors, lines: [{kind, chars, runs}]}
+  let screen = null;  // {cols, rows, cursor, reverse, colors, lines: [{kind, chars, runs, wide, marks}]}
 
-  function cellSpan(text, attrs, atCursor) {
+  function cellSpan(text, attrs, atCursor, cells) {
     const [fore, back, bold] = screen.colors;
     const span = document.createElement("span");
     span.textContent = text;
+    // A wide character, or one with marks, keeps to its cells whatever its glyph's advance.
+    if (cells) span.style.cssText = "display:inline-block;width:" + cells + "ch";
     const reversed = (((attrs & REVERSE) !== 0) !== screen.reverse) !== atCursor;
     const ink = (attrs & BOLD) ? bold : fore;
     span.style.color = (attrs & INVISIBLE) ? "transparent" : (reversed ? back : ink);
@@ -32,9 +34,17 @@
     const cursorCol = screen.cursor[2] && screen.cursor[0] === row ? screen.cursor[1] : -1;
     const look = (col) => attrsAt[col] | (col === cursorCol ? 256 : 0);
     const shown = line.kind === 0 ? screen.cols : screen.cols >> 1;
+    const alone = (col) => line.wide.has(col) || line.marks.has(col);
     for (let col = 0; col < shown; ) {
+      if (alone(col)) {
+        const cells = line.wide.has(col) ? Math.min(2, shown - col) : 1;
+        const text = line.chars[col] + (line.marks.get(col) || "");
+        inner.appendChild(cellSpan(text, attrsAt[col], col === cursorCol || (cells === 2 && col + 1 === cursorCol), cells));
+        col += cells;
+        continue;
+      }
       let end = col + 1;
-      while (end < shown && look(end) === look(col)) ++end;
+      while (end < shown && look(end) === look(col) && !alone(end)) ++end;
       inner.appendChild(cellSpan(line.chars.slice(col, end).join(""), attrsAt[col], col === cursorCol));
       col = end;
     }
@@ -44,7 +54,8 @@
 
   function takeLines(lines) {
     for (const line of lines)
-      screen.lines[line.row] = { kind: line.kind, chars: Array.from(line.text), runs: line.runs };
+      screen.lines[line.row] = { kind: line.kind, chars: Array.from(line.text), runs: line.runs,
+                                 wide: new Set(line.wide || []), marks: new Map(line.marks || []) };
   }
 
   function redraw(rows) {
