@@ -97,8 +97,23 @@ int CBKVT100ServView::OnCreate()
     m_pConnectionList->rowMenu()->setHandler(
         [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
-    m_pWebViewer = OpenWebViewer([terminal = m_pTerminal.get()] { return terminal->ScreenCells(); }, nullptr);
+    m_pConnectionList->SetOtherRows([this] { return m_pWebViewer ? m_pWebViewer->rows() : std::vector<ConnectionRow>(); });
+    OpenWebDoor();
     return 0;
+}
+
+void CBKVT100ServView::OpenWebDoor()
+{
+    m_pWebViewer.reset();
+    tidewire::host::CVt* terminal = m_pTerminal.get();
+    m_pWebViewer = OpenWebViewer([terminal] { return terminal->ScreenCells(); }, nullptr);
+    if (!m_pWebViewer)
+        return;
+    m_pWebViewer->setKeyboard({
+        [terminal](const QtKeyPress& key) { return terminal->KeyBytes(key.key, key.modifiers, key.text, key.autoRepeat); },
+        [this](const std::string& address) { return m_pEngine->GetTypingPolicy().mayType(address); },
+        [this](const std::string& bytes) { return writeToPort(bytes); },
+    });
 }
 
 void CBKVT100ServView::OnInitialUpdate()
@@ -128,12 +143,17 @@ LRESULT CBKVT100ServView::OnServerStarted(WPARAM, LPARAM)
 
 void CBKVT100ServView::OnTerminalData(const std::string& text)
 {
+    writeToPort(text);
+}
+
+bool CBKVT100ServView::writeToPort(const std::string& text)
+{
     // A closed port has no descriptor to write to: the text is dropped, as nothing could take it.
     CSerialPortFile* port = m_pEngine ? m_pEngine->GetPortFile() : nullptr;
     if (!port || !port->IsOpen() || text.empty())
-        return;
+        return false;
     // The control's event carries no error back, so a failed write is reported here.
-    tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
+    return tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
 }
 
 // The frame's idle text says how the server stands, so the operator knows why the terminal is
@@ -194,8 +214,14 @@ void CBKVT100ServView::OnTyping()
 void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
 {
     CClientSocket* client = m_pEngine ? m_pEngine->FindClient(address, port) : nullptr;
+    if (!client && m_pWebViewer) {
+        if (action == RowAction::Disconnect)
+            m_pWebViewer->disconnectViewer(address, port);
+        else
+            m_pWebViewer->setTyping(address, port, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+    }
     if (!client)
-        return;  // gone since the list showed it
+        return;  // gone since the list showed it, or a browser's
     if (action == RowAction::Disconnect)
         m_pEngine->DisconnectClient(client);
     else

@@ -26,6 +26,9 @@ public:
     tidewire::host::CVt* GetTerminal() const { return m_pTerminal.get(); }
     CConnectionListDlg* GetConnectionList() const { return m_pConnectionList.get(); }
     CWebViewer* GetWebViewer() const { return m_pWebViewer.get(); }
+    // (Re)opens the browser door on server.ini's [Web] as it stands now, with the terminal's
+    // screen and keyboard; closed when [Web] keeps it so (its viewers leave).
+    void OpenWebDoor();
 
     // "Brackenford server started": the terminal is loaded with "BKVT100Config" and font 7, and
     // the start byte 0x17 goes to the port. -1 without a terminal.
@@ -55,6 +58,8 @@ private:
     // The operator's choice on a connection list row, applied to that client.
     void OnConnectionRowAction(const QString& address, UINT port, RowAction action);
     static void warnUnsaved();
+    // What the terminal or a browser typed, to the port; false when the port could not take it.
+    bool writeToPort(const std::string& text);
 
     // The engine's report here: its boxes, and the frame's status bar saying how the server
     // stands and what trouble it carries on with.

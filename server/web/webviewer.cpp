@@ -140,9 +140,14 @@ void CWebViewer::takeWebSockets()
     while (QWebSocket* socket = m_webSockets.nextPendingConnection()) {
         socket->setMaxAllowedIncomingFrameSize(kMaxMessage);
         socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
-        // Watching only: what a browser sends is read and let go.
         QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
-        m_viewers.push_back(Viewer {socket});
+        QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                         [this, socket](const QString& message) { type(socket, message); });
+        Viewer viewer {socket};
+        viewer.address = socket->peerAddress().toString();
+        viewer.port = socket->peerPort();
+        viewer.connected = std::time(nullptr);
+        m_viewers.push_back(std::move(viewer));
     }
     if (!m_frameTimer.isActive()) {
         m_frameTimer.start();
@@ -181,8 +186,11 @@ void CWebViewer::sendFrames()
         if (viewer.needsFull && full.empty())
             full = encodeFullFrame(*now);
         const std::string& frame = viewer.needsFull ? full : change;
-        if (!frame.empty())
+        if (!frame.empty()) {
             viewer.socket->sendTextMessage(QString::fromUtf8(frame.data(), static_cast<qsizetype>(frame.size())));
+            viewer.sent += frame.size();
+            ++viewer.frames;
+        }
         viewer.needsFull = false;
     }
     for (QWebSocket* socket : stalled)
@@ -198,6 +206,70 @@ void CWebViewer::drop(QWebSocket* socket)
         m_viewers.erase(at);
         socket->deleteLater();
     }
+}
+
+CWebViewer::Viewer* CWebViewer::find(const QString& address, UINT port)
+{
+    const auto at = std::find_if(m_viewers.begin(), m_viewers.end(),
+                                 [&](const Viewer& v) { return v.port == port && v.address == address; });
+    return at == m_viewers.end() ? nullptr : &*at;
+}
+
+bool CWebViewer::mayType(Viewer& viewer) const
+{
+    viewer.typing.policyAllows = m_keyboard.policyAllows && m_keyboard.policyAllows(viewer.address.toStdString());
+    return m_settings.browsersMayType && m_keyboard.encode && viewer.typing.mayType();
+}
+
+void CWebViewer::type(QWebSocket* socket, const QString& message)
+{
+    const auto at = std::find_if(m_viewers.begin(), m_viewers.end(), [socket](const Viewer& v) { return v.socket == socket; });
+    if (at == m_viewers.end() || !mayType(*at))
+        return;
+    const std::optional<BrowserKey> key = parseBrowserKey(message.toStdString());
+    const std::optional<QtKeyPress> press = key ? qtKeyPressOf(*key) : std::nullopt;
+    if (!press)
+        return;
+    const std::string bytes = m_keyboard.encode(*press);
+    if (!bytes.empty() && m_keyboard.write(bytes))
+        at->typing.typed += bytes.size();
+}
+
+std::vector<ConnectionRow> CWebViewer::rows()
+{
+    std::vector<ConnectionRow> rows;
+    rows.reserve(m_viewers.size());
+    for (Viewer& viewer : m_viewers) {
+        ClientTyping typing = viewer.typing;
+        typing.policyAllows = mayType(viewer);
+        typing.override = TypingOverride::None;  // what the row says is the answer, all counted
+        rows.push_back({viewer.address, viewer.port, viewer.connected, viewer.sent, viewer.socket->bytesToWrite(),
+                        typing, QStringLiteral("web"), QStringLiteral("%1 frames").arg(viewer.frames)});
+    }
+    return rows;
+}
+
+bool CWebViewer::setTyping(const QString& address, UINT port, TypingOverride choice)
+{
+    Viewer* viewer = find(address, port);
+    if (viewer)
+        viewer->typing.override = choice;
+    return viewer != nullptr;
+}
+
+bool CWebViewer::disconnectViewer(const QString& address, UINT port)
+{
+    Viewer* viewer = find(address, port);
+    if (!viewer)
+        return false;
+    // The page is told not to come back; its row goes at once, its connection once closed (or,
+    // if it never answers the close, a while later).
+    QWebSocket* socket = viewer->socket;
+    m_viewers.erase(m_viewers.begin() + (viewer - m_viewers.data()));
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kStallMs, socket, [socket] { socket->abort(); });
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Disconnected"));
+    return true;
 }
 
 std::unique_ptr<CWebViewer> OpenWebViewer(CWebViewer::ScreenSource source, QObject* parent)

@@ -12,10 +12,14 @@
 // now; one that takes nothing for kStallMs is dropped. So is one that sends what a WebSocket may
 // not (QWebSocket closes it) or a message over 64 KiB; each alone, the others go on. With a
 // certificate and key the listener is a QSslServer: connections come after their handshake, and
-// what they say is read as above.
+// what they say is read as above. A browser's key messages are its KeyboardEvents; let through,
+// they go to the device as the terminal's keyboard encodes them (see CVt::KeyBytes); refused,
+// they are dropped whole.
 #pragma once
 
 #include "components/host/screencells.h"
+#include "server/connectionrow.h"
+#include "server/web/browserkey.h"
 #include "server/web/websettings.h"
 
 #include <QElapsedTimer>
@@ -24,6 +28,7 @@
 #include <QTimer>
 #include <QWebSocketServer>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +54,23 @@ public:
 
     // Opens the door on the settings' address and port; false with the cause in `error`.
     bool listen(std::string& error);
+    // Browsers' keys, let through only with [Web] BrowsersMayType: `encode` gives the bytes the
+    // terminal's keyboard sends for a key, `policyAllows` the typing policy's answer for a
+    // viewer's address, `write` takes the bytes to the device (false when nothing could). Unset,
+    // browsers only watch.
+    struct Keyboard {
+        std::function<std::string(const QtKeyPress&)> encode;
+        std::function<bool(const std::string& address)> policyAllows;
+        std::function<bool(const std::string& bytes)> write;
+    };
+    void setKeyboard(Keyboard keyboard) { m_keyboard = std::move(keyboard); }
+
+    // The viewers as connection list rows of kind "web", and the operator's word for one of them
+    // by its address and port (false when no viewer has them).
+    std::vector<ConnectionRow> rows();
+    bool setTyping(const QString& address, UINT port, TypingOverride choice);
+    bool disconnectViewer(const QString& address, UINT port);
+
     quint16 port() const;
     // Whether it speaks HTTPS ([Web] Cert and Key given).
     bool secure() const;
@@ -60,12 +82,22 @@ private:
     void takeWebSockets();
     void sendFrames();
     void drop(QWebSocket* socket);
+    void type(QWebSocket* socket, const QString& message);
 
     struct Viewer {
         QWebSocket* socket = nullptr;  // owned, deleted later
         bool needsFull = true;         // it has not got the last frame
         qint64 stalledSince = -1;      // ms on m_clock, while more than kMaxQueued waits
+        QString address;
+        UINT port = 0;
+        std::time_t connected = 0;
+        std::uint64_t sent = 0;  // bytes of the frames sent
+        std::uint64_t frames = 0;
+        ClientTyping typing;
     };
+    Viewer* find(const QString& address, UINT port);
+    // Whether its keys go through now: the door's setting, the policy, the operator's word.
+    bool mayType(Viewer& viewer) const;
 
     WebSettings m_settings;
     std::string m_page;
@@ -77,6 +109,7 @@ private:
     QElapsedTimer m_clock;
     std::string m_lastBytes;
     std::optional<tidewire::host::ScreenCells> m_last;
+    Keyboard m_keyboard;
 };
 
 // The door of server.ini's [Web] settings; none when they keep it closed, when the page cannot be

@@ -104,16 +104,38 @@
   });
   window.addEventListener("resize", fit);
 
+  // Keys go to the server as they were pressed (the key, its place, its modifiers): the server's
+  // terminal encodes them, and drops them unless this browser may type. The clipboard keys and
+  // lone modifiers stay the browser's.
+  let typing = null;
+  const LONE = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Dead", "Unidentified", "Process"]);
+  function clipboardKey(event) {
+    const insert = event.key === "Insert" && (event.ctrlKey !== event.shiftKey) && !event.altKey;
+    const cv = event.ctrlKey && event.shiftKey && (event.code === "KeyC" || event.code === "KeyV");
+    return insert || cv;
+  }
+  document.addEventListener("keydown", (event) => {
+    if (!typing || typing.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
+    typing.send(JSON.stringify({ type: "key", key: event.key, code: event.code, shift: event.shiftKey,
+                                 ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey, repeat: event.repeat }));
+    event.preventDefault();
+  });
+
   function connect() {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     const socket = new WebSocket(scheme + "//" + location.host + "/socket" + location.search);
     socket.onopen = () => { statusElement.hidden = true; };
     socket.onmessage = (event) => apply(JSON.parse(event.data));
-    socket.onclose = () => {
-      statusElement.textContent = "Disconnected; trying again";
+    socket.onclose = (event) => {
       statusElement.hidden = false;
+      if (event.code === 1008) {  // the server's operator closed this viewer
+        statusElement.textContent = "Disconnected by the server";
+        return;
+      }
+      statusElement.textContent = "Disconnected; trying again";
       setTimeout(connect, 3000);
     };
+    typing = socket;
   }
   connect();
 })();
