@@ -70,6 +70,9 @@ TEST_F(WebChromium, TheGridIsTheServersScreenForTheDemoScreenAndTheCorpus)
         bool utf8 = false;
     } samples[] = {
         {"demo screen", devsim::DemoScreen("COM1").fullRedraw(86400 * 365)},
+        {"markup characters, bold, Latin-1, the last line",
+         "\x1b[2J\x1b[HHello <&> \x1b[1mbold\x1b[m\r\n\x1b#6Wide line\r\n\x1b[7mInverse\x1b[m\r\n"
+         "\x1b(0lqqk\x1b(B\r\n\xe9t\xe9\x1b[24;70Hbottom"},
         {"lines of every width and height, inverse, DEC graphics",
          "\x1b#6double width\r\n\x1b#3double top\r\n\x1b#4double bottom\r\n\x1b[7minverse\x1b[m \x1b[1;4;5mbold under blink"
          "\x1b[m \x1b[8mhidden\x1b[m\r\n\x1b(0lqqqk\r\nx   x\r\nmqqqj\x1b(B <&>\r\n"},

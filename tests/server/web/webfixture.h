@@ -109,6 +109,11 @@ protected:
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), kPort);
         EXPECT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        return exchange(socket, request);
+    }
+    // The same on a socket already connected.
+    static std::string exchange(QTcpSocket& socket, const std::string& request)
+    {
         socket.write(request.data(), qint64(request.size()));
         std::string got;
         pumpUntil([&] {

@@ -55,13 +55,7 @@ protected:
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), kPort);
         EXPECT_TRUE(pumpUntil([&] { return socket.isEncrypted() || refused; }));
         EXPECT_FALSE(refused) << "the certificate was not accepted";
-        socket.write(request.data(), qint64(request.size()));
-        std::string got;
-        pumpUntil([&] {
-            got += socket.readAll().toStdString();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        return got + socket.readAll().toStdString();
+        return exchange(socket, request);
     }
 };
 
