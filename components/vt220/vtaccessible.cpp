@@ -25,11 +25,14 @@ VtAccessible::VtAccessible(VtWidget* widget)
 
 void VtAccessible::installFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(terminalFactory);
-        return true;
-    }();
-    (void)installed;
+    // The factory leaves with the library: the component unloads once its last object is gone,
+    // and a factory left behind would be called at an address no longer mapped. The destructor
+    // runs at that unload, before Qt's own list goes at exit.
+    struct Installation {
+        Installation() { QAccessible::installFactory(terminalFactory); }
+        ~Installation() { QAccessible::removeFactory(terminalFactory); }
+    };
+    static const Installation installed;
 }
 
 void VtAccessible::announceChange(VtWidget* widget)

@@ -15,7 +15,8 @@ class VtAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit VtAccessible(VtWidget* widget);
 
-    // Makes QAccessible create a VtAccessible for every terminal widget (once per process).
+    // Makes QAccessible create a VtAccessible for every terminal widget (once while the library
+    // is loaded).
     static void installFactory();
     // Tells assistive technology how `widget`'s text changed since it was last told, then where
     // the caret is.

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,26 +34,23 @@ std::string executableFile()
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
 }
 
-namespace {
-
-// The folder of the program's file; nothing when the file cannot be read.
-std::optional<std::string> programFolder()
+std::string folderOf(const std::string& path)
 {
-    const std::string program = executableFile();
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return std::nullopt;
-    return program.substr(0, slash);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace
+std::string programFolder()
+{
+    return folderOf(executableFile());
+}
 
 std::string installedDataFolder()
 {
-    const std::optional<std::string> program = programFolder();
-    if (!program)
+    const std::string program = programFolder();
+    if (program.empty())
         return {};
-    const std::string folder = *program + "/../share/tidewire";
+    const std::string folder = program + "/../share/tidewire";
     struct stat st {};
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
 }
@@ -65,11 +61,11 @@ std::string moduleFolderFile(const std::string& name)
     // cases of one test program run side by side from one folder.
     if (const char* folder = std::getenv("TIDEWIRE_TEST_MODULE_FOLDER"); folder && *folder)
         return std::string(folder) + "/" + name;
-    const std::optional<std::string> folder = programFolder();
-    if (!folder)
+    if (executableFile().empty())
         return name;
-    if (installedDataFolder().empty() && access(folder->empty() ? "/" : folder->c_str(), W_OK) == 0)
-        return *folder + "/" + name;
+    const std::string folder = programFolder();
+    if (installedDataFolder().empty() && access(folder.empty() ? "/" : folder.c_str(), W_OK) == 0)
+        return folder + "/" + name;
     makeFolders(prefixPath());  // a failure shows when the file is written
     return prefixFile(name);
 }
@@ -78,8 +74,8 @@ std::string shippedBesideProgram(const std::string& path)
 {
     struct stat st {};
     const std::size_t slash = path.rfind('/');
-    const std::optional<std::string> folder = programFolder();
-    if (stat(path.c_str(), &st) == 0 || slash == std::string::npos || !folder || path.substr(0, slash) != *folder)
+    if (stat(path.c_str(), &st) == 0 || slash == std::string::npos || executableFile().empty()
+        || folderOf(path) != programFolder())
         return path;
     const std::string data = installedDataFolder();
     const std::string shipped = data + path.substr(slash);

@@ -17,6 +17,12 @@ std::string prefixFile(const std::string& relative);
 // The running program's file: /proc/self/exe resolved, "" when it cannot be read.
 std::string executableFile();
 
+// The folder part of `path` (without the last '/'); "" when it has none.
+std::string folderOf(const std::string& path);
+
+// The running program's folder; "" when the program's file cannot be read.
+std::string programFolder();
+
 // The data folder an installed program's package ships, <program folder>/../share/tidewire; ""
 // when there is none, as for a program run from its build folder. Holds the system class hive.
 std::string installedDataFolder();

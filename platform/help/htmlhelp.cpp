@@ -27,19 +27,13 @@ std::string classKey()
     return std::string("CLSID\\") + tidewire::help::kHelpClassId;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The viewer program: beside the calling program (an installed one's /usr/bin, a build's bin/),
 // else in the build's bin/ beside this library's lib/ (a program copied elsewhere, a test).
 std::string viewerProgram()
 {
     const std::string library = tidewire::com::libraryPathContaining(reinterpret_cast<const void*>(&viewerProgram));
-    for (const std::string& folder : {folderOf(tidewire::executableFile()),
-                                      folderOf(library) + "/" TIDEWIRE_BUILT_PROGRAMS_FROM_LIBRARY}) {
+    for (const std::string& folder : {tidewire::programFolder(),
+                                      tidewire::folderOf(library) + "/" TIDEWIRE_BUILT_PROGRAMS_FROM_LIBRARY}) {
         const std::string program = folder + "/" + kViewerFileName;
         if (folder.size() > 1 && access(program.c_str(), X_OK) == 0)
             return program;

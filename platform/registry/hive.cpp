@@ -70,10 +70,9 @@ std::string systemClassesFile()
 {
     struct stat st {};
     const std::string program = executableFile();
-    const std::size_t slash = program.rfind('/');
     const char* hideBuild = std::getenv("TIDEWIRE_TEST_NO_BUILD_CLASSES");
-    if (slash != std::string::npos && !(hideBuild && *hideBuild)) {
-        const std::string beside = program.substr(0, slash) + "/classes.db";
+    if (program.find('/') != std::string::npos && !(hideBuild && *hideBuild)) {
+        const std::string beside = folderOf(program) + "/classes.db";
         if (stat(beside.c_str(), &st) == 0)
             return beside;
     }

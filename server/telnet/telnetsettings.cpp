@@ -2,10 +2,10 @@
 #include "server/telnet/telnetsettings.h"
 
 #include "platform/profile/profile.h"
+#include "server/listensettings.h"
 #include "server/serversettings.h"
 
 #include <array>
-#include <cstdlib>
 
 TelnetSettings LoadTelnetSettings(QString& problem)
 {
@@ -13,14 +13,13 @@ TelnetSettings LoadTelnetSettings(QString& problem)
     TelnetSettings settings;
     std::array<char, 32> value {};
     GetPrivateProfileStringA("Telnet", "Port", "0", value.data(), value.size(), ini.c_str());
-    char* end = nullptr;
-    const unsigned long port = std::strtoul(value.data(), &end, 10);
-    if (end == value.data() || *end != '\0' || port > 65535) {
-        problem = QStringLiteral("server.ini: [Telnet] Port=%1 is no TCP port; the telnet door stays shut.")
-                      .arg(QString::fromLocal8Bit(value.data()));
+    const QString text = QString::fromLocal8Bit(value.data()).trimmed();
+    const std::optional<UINT> port = text == QLatin1String("0") ? std::optional<UINT>(0) : ParseListenPort(text);
+    if (!port) {
+        problem = QStringLiteral("server.ini: [Telnet] Port=%1 is no TCP port; the telnet door stays shut.").arg(text);
         return settings;
     }
-    settings.port = static_cast<UINT>(port);
+    settings.port = *port;
     settings.remoteLineControl = GetPrivateProfileIntA("Telnet", "RemoteLineControl", 0, ini.c_str()) == 1;
     return settings;
 }

@@ -43,8 +43,9 @@ void giveThePrivateNamespaceAnAddress()
     for (std::string line; std::getline(devices, line);)
         if (const std::size_t colon = line.find(':'); colon != std::string::npos)
             names.push_back(line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' ')));
-    if (names == std::vector<std::string> {"lo"})
+    if (names == std::vector<std::string> {"lo"}) {
         ASSERT_EQ(0, std::system("ip addr add 192.0.2.1/32 dev lo"));
+    }
 }
 
 class Ser2net {

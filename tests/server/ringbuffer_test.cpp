@@ -81,13 +81,15 @@ TEST(RingBuffer, BlocksStopAtTheEndOfStorage)
         const BYTE* read = nullptr;
         DWORD readLength = 0;
         EXPECT_EQ(c.expectedRead != 0, ring.GetReadBlock(read, readLength) != 0) << c.consumedFirst;
-        if (c.expectedRead)
+        if (c.expectedRead) {
             EXPECT_EQ(c.expectedRead, readLength) << c.consumedFirst << "+" << c.appended;
+        }
         BYTE* write = nullptr;
         DWORD writeLength = 0;
         EXPECT_EQ(c.expectedWrite != 0, ring.GetWriteBlock(write, writeLength) != 0);
-        if (c.expectedWrite)
+        if (c.expectedWrite) {
             EXPECT_EQ(c.expectedWrite, writeLength) << c.consumedFirst << "+" << c.appended;
+        }
     }
 }
 

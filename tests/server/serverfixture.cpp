@@ -22,8 +22,9 @@ void ServerTest::SetUp()
 
 void ServerTest::TearDown()
 {
-    if (server)
+    if (server) {
         EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
+    }
 }
 
 void ServerTest::start(const std::string& dialogs, const std::string& config)

@@ -34,8 +34,9 @@ protected:
     }
     void TearDown() override
     {
-        if (server)
+        if (server) {
             EXPECT_EQ(std::string::npos, server->output().find("Sanitizer")) << server->output();
+        }
     }
     void start(const std::string& dialogs = "")
     {

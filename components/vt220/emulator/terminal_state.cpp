@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace tidewire::vt {
 
@@ -200,7 +199,7 @@ void TerminalState::print(const std::uint8_t* bytes, std::size_t size) {
                 if (ch == 0) break;
                 // One store per cell: the character into the rest of it, whole from `proto`.
                 const std::uint64_t cell = proto | std::bit_cast<std::uint64_t>(Cell{ch, 0});
-                std::memcpy(out + k, &cell, sizeof cell);
+                out[k] = std::bit_cast<Cell>(cell);
             }
             col += int(k);
             i += k + (k < room);  // a byte without a character is skipped

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -421,6 +422,26 @@ TEST_F(HostedTerminal, AnUnregisteredControlFailsCreation)
     EXPECT_FALSE(create());
     EXPECT_EQ(vt->lastResult(), REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(vt->Initialize("BKVT100Config"));
+}
+
+// The control's accessibility factory goes with its library: a widget asked for its accessible
+// interface after the unload would otherwise call into code no longer mapped.
+TEST_F(HostedTerminal, TheAccessibilityHookLeavesWithTheLibrary)
+{
+    ASSERT_TRUE(create());
+    ASSERT_NE(QAccessible::queryAccessibleInterface(vt->controlWidget()), nullptr);
+    vt->DestroyWindow();
+    vt.reset();
+    CoFreeUnusedLibraries();
+    void* still = dlopen(tidewire::test::builtLibrary("libvt220.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (still)
+        dlclose(still);
+    ASSERT_EQ(still, nullptr) << "the library stayed loaded, so this proves nothing";
+
+    QWidget other;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&other);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_NE(accessible->role(), QAccessible::Terminal);
 }
 
 }  // namespace

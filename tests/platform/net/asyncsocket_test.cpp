@@ -401,8 +401,9 @@ TEST(AsyncSocket, BindAndWaitWritableServeASynchronousConnect)
     remote.sin_family = AF_INET;
     remote.sin_port = htons(static_cast<uint16_t>(listener.port()));
     remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!client.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote))
+    if (!client.Connect(reinterpret_cast<const sockaddr*>(&remote), sizeof remote)) {
         ASSERT_EQ(CAsyncSocket::GetLastError(), WSAEWOULDBLOCK);
+    }
     ASSERT_TRUE(client.WaitWritable(60000));
     int error = -1;
     int length = sizeof error;

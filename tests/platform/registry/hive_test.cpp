@@ -115,8 +115,9 @@ TEST(HivePrefix, UnwritablePrefixIsACleanError)
     // the prefix but may not write into it.
     const bool asRoot = geteuid() == 0;
     const uid_t nobody = 65534;
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(chown(prefix.path().c_str(), nobody, nobody), 0);
+    }
     ASSERT_EQ(chmod(prefix.path().c_str(), 0500), 0);
     const auto attempt = [] {
         RegKey created;

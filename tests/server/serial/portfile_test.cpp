@@ -272,13 +272,15 @@ TEST_F(PortFile, PermissionDeniedAsksAboutTheDialoutGroup)
     ::chmod(prefix.path().c_str(), 0755);  // the link itself stays reachable
     ::chmod(prefix.file("ports").c_str(), 0755);
     const uid_t self = ::geteuid();
-    if (self == 0)
+    if (self == 0) {
         ASSERT_EQ(0, ::seteuid(65534));
+    }
     CSerialPortFile port;
     COXSerialCommException e;
     const bool opened = port.Open(quickConfig(), &e);
-    if (self == 0)
+    if (self == 0) {
         ASSERT_EQ(0, ::seteuid(0));
+    }
     EXPECT_FALSE(opened);
     EXPECT_EQ("COM1 -> " + pty.slavePath() + ": Permission denied (is the user in the dialout group?)",
               e.m_strDetail.toStdString());

@@ -31,8 +31,9 @@ TEST(DamagedHelpFiles, TheViewerShowsItsMessageOrEndsAlone)
         ASSERT_NE(status, -1) << damaged.name << ": the viewer did not end\n" << viewer.output();
         if (damaged.report.empty()) {
             // libchm's to decide: a report, or an end of the viewer's own.
-            if (status == 0)
+            if (status == 0) {
                 EXPECT_NE(lastReport(viewer.output()), "") << damaged.name << "\n" << viewer.output();
+            }
             continue;
         }
         EXPECT_EQ(status, 0) << damaged.name << "\n" << viewer.output();

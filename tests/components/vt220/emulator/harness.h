@@ -106,7 +106,9 @@ inline void checkCase(const Case& c, bool byteByByte) {
     if (c.attrs) {
         EXPECT_EQ(attrText(screen, c.attrs->first), c.attrs->second) << "attributes of row " << c.attrs->first;
     }
-    if (c.printer) EXPECT_EQ(visible(rec.printer), visible(*c.printer)) << "bytes to the printer";
+    if (c.printer) {
+        EXPECT_EQ(visible(rec.printer), visible(*c.printer)) << "bytes to the printer";
+    }
 }
 
 inline void checkCases(const std::vector<Case>& cases) {
