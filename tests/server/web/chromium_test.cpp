@@ -37,12 +37,12 @@ protected:
             GTEST_SKIP() << "no chromium (scripts/common.sh installs it)";
         WebViewer::SetUp();
     }
-    // The device writes `bytes` and then a mark (in ASCII, whatever set `bytes` left in use); the
-    // server's terminal has parsed all of it once the mark shows.
+    // The device writes `bytes` and then a mark at the top left (in ASCII, whatever set `bytes`
+    // left in use); the server's terminal has parsed all of it once the mark shows.
     void deviceShows(const std::string& bytes)
     {
         const std::string mark = "<mark " + std::to_string(++m_marks) + ">";
-        deviceWrite(bytes + "\x0f\x1b(B" + mark);
+        deviceWrite(bytes + "\x0f\x1b(B\x1b[H" + mark);
         ASSERT_TRUE(pumpUntil([&] { return shownLines(serverScreen()).join('\n').contains(QString::fromStdString(mark)); }))
             << mark;
     }
