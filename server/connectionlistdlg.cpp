@@ -193,7 +193,8 @@ void CConnectionListDlg::putLive(int row, int oldCount, std::time_t now, const C
     item->setText(kSent, QString::number(client.sent));
     item->setToolTip(kSent, client.sentTip);
     item->setText(kQueued, QString::number(client.queued));
-    putTyping(item, client.typing);
+    item->setText(kTypes, client.types);
+    item->setText(kTyped, QString::number(client.typed));
     item->setText(kKind, client.kind);
     setGreyed(item, false, palette());
 }
@@ -231,7 +232,7 @@ void CConnectionListDlg::RefreshList()
             }
             const CRingBuffer* queue = client->GetSendBuffer();
             putLive(j++, n, now, {address, port, client->m_connectionTime, client->m_bytesSent, queue ? queue->count() : 0,
-                                  client->m_typing, client->Kind(), QString()});
+                                  typesText(client->m_typing), client->m_typing.typed, client->Kind(), QString()});
         }
         for (const ConnectionRow& row : others)
             putLive(j++, n, now, row);

@@ -2,7 +2,7 @@
 // connections are not the engine's clients (the browser door's viewers).
 #pragma once
 
-#include "server/typing/clienttyping.h"
+#include "platform/base/wintypes.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,7 +14,8 @@ struct ConnectionRow {
     std::time_t connected = 0;  // whole seconds of the calendar
     std::uint64_t sent = 0;
     qint64 queued = 0;
-    ClientTyping typing;
+    QString types;  // the Types column: typesText, or the door's own word
+    std::uint64_t typed = 0;
     QString kind;
     QString sentTip;  // more about what was sent, shown over the Sent cell
 };

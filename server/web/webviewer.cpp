@@ -163,6 +163,23 @@ void CWebViewer::sendFrames()
         m_lastBytes.clear();
         return;
     }
+    sendScreen();
+    tellTyping();
+}
+
+// A page leaves the keys to its browser until it is told it may type, and again once it may not.
+void CWebViewer::tellTyping()
+{
+    for (Viewer& viewer : m_viewers)
+        if (const bool may = mayType(viewer); may != viewer.toldMayType) {
+            viewer.toldMayType = may;
+            viewer.socket->sendTextMessage(may ? QStringLiteral("{\"type\":\"typing\",\"allowed\":true}")
+                                               : QStringLiteral("{\"type\":\"typing\",\"allowed\":false}"));
+        }
+}
+
+void CWebViewer::sendScreen()
+{
     std::string bytes = m_source();
     const bool anyBehind = std::any_of(m_viewers.begin(), m_viewers.end(), [](const Viewer& v) { return v.needsFull; });
     if (bytes.empty() || (bytes == m_lastBytes && !anyBehind))
@@ -215,7 +232,7 @@ CWebViewer::Viewer* CWebViewer::find(const QString& address, UINT port)
     return at == m_viewers.end() ? nullptr : &*at;
 }
 
-bool CWebViewer::mayType(Viewer& viewer) const
+bool CWebViewer::mayType(Viewer& viewer)
 {
     viewer.typing.policyAllows = m_keyboard.policyAllows && m_keyboard.policyAllows(viewer.address.toStdString());
     return m_settings.browsersMayType && m_keyboard.encode && viewer.typing.mayType();
@@ -239,13 +256,12 @@ std::vector<ConnectionRow> CWebViewer::rows()
 {
     std::vector<ConnectionRow> rows;
     rows.reserve(m_viewers.size());
-    for (Viewer& viewer : m_viewers) {
-        ClientTyping typing = viewer.typing;
-        typing.policyAllows = mayType(viewer);
-        typing.override = TypingOverride::None;  // what the row says is the answer, all counted
+    // A browser's refused keys are dropped whole, so it only types or does not ("0x17 only" is
+    // for the clients' redraw request).
+    for (Viewer& viewer : m_viewers)
         rows.push_back({viewer.address, viewer.port, viewer.connected, viewer.sent, viewer.socket->bytesToWrite(),
-                        typing, QStringLiteral("web"), QStringLiteral("%1 frames").arg(viewer.frames)});
-    }
+                        mayType(viewer) ? QStringLiteral("yes") : QStringLiteral("no"), viewer.typing.typed,
+                        QStringLiteral("web"), QStringLiteral("%1 frames").arg(viewer.frames)});
     return rows;
 }
 

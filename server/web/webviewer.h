@@ -14,12 +14,14 @@
 // certificate and key the listener is a QSslServer: connections come after their handshake, and
 // what they say is read as above. A browser's key messages are its KeyboardEvents; let through,
 // they go to the device as the terminal's keyboard encodes them (see CVt::KeyBytes); refused,
-// they are dropped whole.
+// they are dropped whole. A page is told {"type":"typing","allowed":...} when its answer changes
+// (it starts as not allowed), so a watching page leaves the keys to its browser.
 #pragma once
 
 #include "components/host/screencells.h"
 #include "server/connectionrow.h"
 #include "server/web/browserkey.h"
+#include "server/typing/clienttyping.h"
 #include "server/web/websettings.h"
 
 #include <QElapsedTimer>
@@ -81,6 +83,8 @@ private:
     void readHead(QTcpSocket* socket);
     void takeWebSockets();
     void sendFrames();
+    void sendScreen();
+    void tellTyping();
     void drop(QWebSocket* socket);
     void type(QWebSocket* socket, const QString& message);
 
@@ -94,10 +98,11 @@ private:
         std::uint64_t sent = 0;  // bytes of the frames sent
         std::uint64_t frames = 0;
         ClientTyping typing;
+        bool toldMayType = false;  // what its page was last told
     };
     Viewer* find(const QString& address, UINT port);
     // Whether its keys go through now: the door's setting, the policy, the operator's word.
-    bool mayType(Viewer& viewer) const;
+    bool mayType(Viewer& viewer);
 
     WebSettings m_settings;
     std::string m_page;

@@ -104,18 +104,22 @@
   });
   window.addEventListener("resize", fit);
 
-  // Keys go to the server as they were pressed (the key, its place, its modifiers): the server's
-  // terminal encodes them, and drops them unless this browser may type. The clipboard keys and
-  // lone modifiers stay the browser's.
-  let typing = null;
+  // While the server says this browser may type, keys go to it as they were pressed (the key, its
+  // place, its modifiers) and its terminal encodes them. The clipboard keys and lone modifiers
+  // stay the browser's, and every key while it may not.
+  let typing = null, mayType = false;
   const LONE = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Dead", "Unidentified", "Process"]);
+  function setTyping(allowed) {
+    mayType = allowed;
+    document.body.classList.toggle("typing", allowed);  // for the page's style and its tests
+  }
   function clipboardKey(event) {
     const insert = event.key === "Insert" && (event.ctrlKey !== event.shiftKey) && !event.altKey;
     const cv = event.ctrlKey && event.shiftKey && (event.code === "KeyC" || event.code === "KeyV");
     return insert || cv;
   }
   document.addEventListener("keydown", (event) => {
-    if (!typing || typing.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
+    if (!mayType || !typing || typing.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
     typing.send(JSON.stringify({ type: "key", key: event.key, code: event.code, shift: event.shiftKey,
                                  ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey, repeat: event.repeat }));
     event.preventDefault();
@@ -124,8 +128,12 @@
   function connect() {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     const socket = new WebSocket(scheme + "//" + location.host + "/socket" + location.search);
-    socket.onopen = () => { statusElement.hidden = true; };
-    socket.onmessage = (event) => apply(JSON.parse(event.data));
+    socket.onopen = () => { statusElement.hidden = true; setTyping(false); };
+    socket.onmessage = (event) => {
+      const message = JSON.parse(event.data);
+      if (message.type === "typing") setTyping(message.allowed);
+      else apply(message);
+    };
     socket.onclose = (event) => {
       statusElement.hidden = false;
       if (event.code === 1008) {  // the server's operator closed this viewer

@@ -156,8 +156,8 @@ TEST_F(WebChromiumTyping, KeysPressedInThePageReachThePty)
     Chromium chromium(pageUrl());
     ASSERT_TRUE(chromium.open());
     ASSERT_NO_FATAL_FAILURE(deviceShows("\x1b[62;1\"p"));  // 7-bit controls
-    ASSERT_FALSE(chromium.evaluateUntil("document.querySelectorAll('#screen .line').length", 24).isUndefined());
-    waitForViewers(1);
+    ASSERT_EQ(QJsonValue(true), chromium.evaluateUntil("document.body.classList.contains('typing')", QJsonValue(true)))
+        << "the page was never told it may type";
     constexpr int kCtrl = 2;
     chromium.press("c", "KeyC", 67, kCtrl);
     chromium.press("ArrowUp", "ArrowUp", 38);

@@ -161,13 +161,24 @@ TEST_F(WebTyping, TheTypingPolicyRefusesTheViewersAddressAndTheRowActionsDecide)
         menu->hide();
         list->RefreshList();
     };
+    // The page was last told `allowed` (frames may come between).
+    const auto told = [&](bool allowed) {
+        const QString yes = "{\"type\":\"typing\",\"allowed\":true}", no = "{\"type\":\"typing\",\"allowed\":false}";
+        return pumpUntil([&] {
+            const qsizetype lastYes = browser.messages.lastIndexOf(yes), lastNo = browser.messages.lastIndexOf(no);
+            return allowed ? lastYes > lastNo : lastNo > lastYes;
+        });
+    };
+    EXPECT_FALSE(browser.messages.join(' ').contains("\"typing\"")) << "a page starts as not allowed";
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Allow Typing")));
+    EXPECT_TRUE(told(true));
     EXPECT_EQ("yes", rows->topLevelItem(0)->text(CConnectionListDlg::kTypes).toStdString());
     EXPECT_EQ("\x03", typed(browser, {"c", "KeyC", {"ctrl"}})) << "allowed by the operator";
     list->RefreshList();
     EXPECT_EQ("1", rows->topLevelItem(0)->text(CConnectionListDlg::kTyped).toStdString());
 
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Watch Only")));
+    EXPECT_TRUE(told(false));
     EXPECT_EQ("", typed(browser, {"c", "KeyC", {"ctrl"}})) << "a watcher again";
 
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Disconnect")));
