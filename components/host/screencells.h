@@ -1,6 +1,6 @@
 // The terminal's screen as the control hands it to its host: every cell of the visible screen
-// (character, attributes, its half of a wide character, combining marks), each line's width and height, the cursor, the reversed-screen mode and
-// the three colours, as one byte string. Plain C++: the control encodes what it copied under the
+// (character, attributes, its half of a wide character, combining marks), each line's width and
+// height, the cursor, the reversed-screen mode and the three colours, as one byte string. Plain C++: the control encodes what it copied under the
 // terminal's lock, the host decodes it and may compare two of them.
 #pragma once
 
