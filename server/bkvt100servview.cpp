@@ -213,19 +213,19 @@ void CBKVT100ServView::OnTyping()
 
 void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
 {
+    const TypingOverride choice = action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch;
     CClientSocket* client = m_pEngine ? m_pEngine->FindClient(address, port) : nullptr;
-    if (!client && m_pWebViewer) {
-        if (action == RowAction::Disconnect)
+    if (!client) {  // a browser's row, or a client gone since the list showed it
+        if (m_pWebViewer && action == RowAction::Disconnect)
             m_pWebViewer->disconnectViewer(address, port);
-        else
-            m_pWebViewer->setTyping(address, port, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+        else if (m_pWebViewer)
+            m_pWebViewer->setTyping(address, port, choice);
+        return;
     }
-    if (!client)
-        return;  // gone since the list showed it, or a browser's
     if (action == RowAction::Disconnect)
         m_pEngine->DisconnectClient(client);
     else
-        m_pEngine->SetClientTyping(client, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+        m_pEngine->SetClientTyping(client, choice);
 }
 
 // TCP-IP > Replay Screen to New Clients: toggled and kept in the instance's server.ini.

@@ -107,7 +107,7 @@
   // While the server says this browser may type, keys go to it as they were pressed (the key, its
   // place, its modifiers) and its terminal encodes them. The clipboard keys and lone modifiers
   // stay the browser's, and every key while it may not.
-  let typing = null, mayType = false;
+  let current = null, mayType = false;  // the open socket; whether the server lets us type
   const LONE = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Dead", "Unidentified", "Process"]);
   function setTyping(allowed) {
     mayType = allowed;
@@ -119,8 +119,8 @@
     return insert || cv;
   }
   document.addEventListener("keydown", (event) => {
-    if (!mayType || !typing || typing.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
-    typing.send(JSON.stringify({ type: "key", key: event.key, code: event.code, shift: event.shiftKey,
+    if (!mayType || !current || current.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
+    current.send(JSON.stringify({ type: "key", key: event.key, code: event.code, shift: event.shiftKey,
                                  ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey, repeat: event.repeat }));
     event.preventDefault();
   });
@@ -143,7 +143,7 @@
       statusElement.textContent = "Disconnected; trying again";
       setTimeout(connect, 3000);
     };
-    typing = socket;
+    current = socket;
   }
   connect();
 })();
