@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# help/screenshots.sh BUILD_DIR: remakes the pictures of the real programs, those of the help in
-# help/images/ and those of the README in docs/, under Xvfb (no window manager) with the project's
-# own tidewire-screenshot. Needs Xvfb and xdotool; the device is tidewire-devsim's demo screen.
+# help/screenshots.sh BUILD_DIR [readme]: remakes the pictures of the real programs, those of the
+# help in help/images/ and those of the README in docs/, under Xvfb (no window manager) with the
+# project's own tidewire-screenshot; the server's page in a browser with Debian's chromium,
+# headless. "readme" remakes only the README's three (and the help's copies of them). Needs
+# Xvfb, xdotool and chromium; the device is tidewire-devsim's demo screen.
 set -euo pipefail
-build=$(cd "${1:?usage: help/screenshots.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: help/screenshots.sh BUILD_DIR [readme]}" && pwd)
+readme_only=$([ "${2:-}" = readme ] && echo 1 || echo 0)
 root=$(cd "$(dirname "$0")/.." && pwd)
 images=$root/help/images
 docs=$root/docs
@@ -39,19 +42,38 @@ place() {
 }
 # shot FILE: the whole screen, once what was just done has been painted.
 shot() { sleep 2; "$build/bin/tidewire-screenshot" "$1"; echo "$1"; }
+# The server's browser door, on for every server started here: its page is the third picture.
+token=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+export TIDEWIRE_WEB_FOLDER=$build/bin/web   # the server runs from a copy, away from bin/web
+# page_shot FILE: the server's page as Debian's chromium shows it in a window of 800x620. The
+# screenshot is taken once the page has loaded, which its first frame usually follows at once; a
+# picture of the empty page (a few KB of black) is taken again.
+page_shot() {
+  local sandbox=() try
+  [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)   # chromium's sandbox refuses root
+  for try in 1 2 3 4 5; do
+    chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars --window-size=800,620 \
+      --screenshot="$1" "http://127.0.0.1:8023/?token=$token" >/dev/null 2>&1 || true
+    [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 20000 ] && { echo "$1"; return; }
+  done
+  echo "chromium showed no screen in $1" >&2; exit 1
+}
 
+if [ "$readme_only" -eq 0 ]; then
 # The help viewer itself.
 screen 900 620
 "$build/bin/tidewire-help" "$build/bin/Tidewire Help.chm::/Client.htm" & pids+=($!)
 place "Tidewire Help" 0 0 900 620
 shot "$images/help-viewer.png"
 stop_all
+fi
 
 # start_server WIDTH HEIGHT: a screen of that size with the simulated device on COM1 and the
 # server, its window 800 wide at the top left.
 start_server() {
   screen "$1" "$2"
   "$build/bin/tidewire-devsim" --com COM1 >/dev/null & pids+=($!)
+  printf '[Web]\nPort=8023\nAddress=127.0.0.1\nToken=%s\n' "$token" >"$TIDEWIRE_PREFIX/server.ini"
   for _ in $(seq 100); do [ -e "$TIDEWIRE_PREFIX/ports/COM1" ] && break; sleep 0.1; done
   cp "$build/bin/BKVT100Serv" "$work/BKVT100Serv"   # its BKCCfg.dat goes beside it, in $work
   "$work/BKVT100Serv" & pids+=($!)
@@ -71,18 +93,23 @@ start_client() {
 }
 
 # The server with a client beside it.
+if [ "$readme_only" -eq 0 ]; then
 start_server 1600 620
 start_client 800
 shot "$images/overview.png"
 stop_all
+fi
 
 # The server alone; its connection list with the client that is connected and one that has just
 # left; its Serial Comm Setup.
 start_server 800 620
-shot "$images/server.png"
-cp "$images/server.png" "$docs/server-window.png"
+shot "$docs/server-window.png"
+cp "$docs/server-window.png" "$images/server.png"
 start_client 0
 shot "$docs/client-window.png"
+page_shot "$docs/web-viewer.png"
+cp "$docs/web-viewer.png" "$images/web-viewer.png"
+[ "$readme_only" -eq 1 ] && exit 0
 xdotool windowmove "$(xdotool search --onlyvisible --name '^Tidewire - Client' | head -1)" 2000 0  # off the screen, still connected
 (exec 3<>/dev/tcp/127.0.0.1/5023; sleep 1)   # a client that connects and closes again
 server=$(xdotool search --onlyvisible --name '^Tidewire - Server' | head -1)

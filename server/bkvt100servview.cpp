@@ -4,16 +4,16 @@
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
 #include "platform/framework/messagebox.h"
-#include "platform/framework/strings.h"
-#include "platform/help/helploader.h"
 #include "server/breakkey.h"
 #include "server/history/logdialog.h"
 #include "server/listeningdlg.h"
 #include "server/mainfrm.h"
+#include "server/serverhelp.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
 #include "server/serverstrings.h"
 #include "server/typing/typingdlg.h"
+#include "server/web/webviewerdlg.h"
 
 #include <QResizeEvent>
 #include <new>
@@ -45,6 +45,7 @@ CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
     bindCommand(ID_CONNECTIONS, [this] { OnConnections(); });
     bindCommand(ID_LISTENING, [this] { OnListening(); });
     bindCommand(ID_TYPING, [this] { OnTyping(); });
+    bindCommand(ID_WEB_VIEWER, [this] { OnWebViewer(); });
     bindCommand(ID_COLORS, [this] { OnColors(); });
     for (const bool utf8 : {false, true}) {
         const UINT id = utf8 ? ID_ENCODING_UTF8 : ID_ENCODING_DEC;
@@ -98,17 +99,17 @@ int CBKVT100ServView::OnCreate()
         [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
     m_pConnectionList->SetOtherRows([this] { return m_pWebViewer ? m_pWebViewer->rows() : std::vector<ConnectionRow>(); });
-    OpenWebDoor();
+    m_pWebViewer = OpenWebViewer(screenSource(), nullptr);
+    attachWebKeyboard();
     return 0;
 }
 
-void CBKVT100ServView::OpenWebDoor()
+// Browsers' keys: the terminal encodes them, the typing policy says who may, the port takes them.
+void CBKVT100ServView::attachWebKeyboard()
 {
-    m_pWebViewer.reset();
-    tidewire::host::CVt* terminal = m_pTerminal.get();
-    m_pWebViewer = OpenWebViewer([terminal] { return terminal->ScreenCells(); }, nullptr);
     if (!m_pWebViewer)
         return;
+    tidewire::host::CVt* terminal = m_pTerminal.get();
     m_pWebViewer->setKeyboard({
         [terminal](const QtKeyPress& key) { return terminal->KeyBytes(key.key, key.modifiers, key.text, key.autoRepeat); },
         [this](const std::string& address) { return m_pEngine->GetTypingPolicy().mayType(address); },
@@ -211,6 +212,33 @@ void CBKVT100ServView::OnTyping()
         warnUnsaved();
 }
 
+CWebViewer::ScreenSource CBKVT100ServView::screenSource() const
+{
+    return [terminal = m_pTerminal.get()] { return terminal->ScreenCells(); };
+}
+
+// TCP-IP > Web Viewer...: the settings saved, and the door closed and opened again on them (the
+// browsers watching reconnect), so what the dialog shows is what runs.
+void CBKVT100ServView::OnWebViewer()
+{
+    if (!m_pTerminal)
+        return;
+    CWebViewerDlg dialog(LoadWebSettings(), window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!SaveWebSettings(dialog.settings()))
+        warnUnsaved();
+    m_pWebViewer.reset();
+    if (dialog.settings().port == 0)
+        return;
+    std::string error;
+    m_pWebViewer = OpenWebViewer(dialog.settings(), screenSource(), nullptr, error);
+    attachWebKeyboard();
+    if (!m_pWebViewer)
+        tidewire::messageBoxWithDetail(QStringLiteral("The web viewer cannot open; browsers cannot watch."),
+                                       QString::fromLocal8Bit(error.c_str()), MB_OK | MB_ICONWARNING);
+}
+
 void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
 {
     const TypingOverride choice = action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch;
@@ -264,14 +292,7 @@ void CBKVT100ServView::OnEncoding(bool utf8)
 
 void CBKVT100ServView::OnHelpContents()
 {
-    // The help file lies beside the program; a program path without a folder shows no help. The
-    // whole path is used: cut short it would name another folder.
-    const std::string program = tidewire::moduleFileName();
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return;
-    const std::string topic = program.substr(0, slash) + "/Tidewire Help.chm::/Introducing Tidewire.htm";
-    tidewire::help::HtmlHelpA(nullptr, topic.c_str(), tidewire::help::HH_DISPLAY_TOPIC, 0);
+    ShowServerHelp("Introducing Tidewire.htm");
 }
 
 void CBKVT100ServView::OnDestroy()

@@ -26,9 +26,6 @@ public:
     tidewire::host::CVt* GetTerminal() const { return m_pTerminal.get(); }
     CConnectionListDlg* GetConnectionList() const { return m_pConnectionList.get(); }
     CWebViewer* GetWebViewer() const { return m_pWebViewer.get(); }
-    // (Re)opens the browser door on server.ini's [Web] as it stands now, with the terminal's
-    // screen and keyboard; closed when [Web] keeps it so (its viewers leave).
-    void OpenWebDoor();
 
     // "Brackenford server started": the terminal is loaded with "BKVT100Config" and font 7, and
     // the start byte 0x17 goes to the port. -1 without a terminal.
@@ -44,6 +41,7 @@ public:
     void OnConnections();
     void OnListening();
     void OnTyping();
+    void OnWebViewer();
     void OnColors();
     void OnEncoding(bool utf8);
     bool terminalRunning() const;
@@ -60,6 +58,9 @@ private:
     static void warnUnsaved();
     // What the terminal or a browser typed, to the port; false when the port could not take it.
     bool writeToPort(const std::string& text);
+    // The terminal's cells, for the browser door, and the door's keyboard.
+    CWebViewer::ScreenSource screenSource() const;
+    void attachWebKeyboard();
 
     // The engine's report here: its boxes, and the frame's status bar saying how the server
     // stands and what trouble it carries on with.

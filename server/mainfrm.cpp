@@ -99,6 +99,7 @@ QList<QMenu*> CMainFrame::buildMenu(bool documentMenu)
            {ID_LOG_DEVICE_OUTPUT, "&Log Device Output..."}});
     popup(documentMenu ? QStringLiteral("TCP-&IP") : QStringLiteral("&TCP-IP"),
           {{ID_CONNECTIONS, "&Connections"}, {ID_TYPING, "&Typing..."}, {ID_LISTENING, "&Listening..."},
+           {ID_WEB_VIEWER, "&Web Viewer..."},
            {ID_REPLAY_SCREEN, "&Replay Screen to New Clients"}});
     if (documentMenu) {
         popup(QStringLiteral("&Options"), {{ID_COLORS, "&Colors..."}});

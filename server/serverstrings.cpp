@@ -21,6 +21,7 @@ void addServerStrings()
         {ID_LOG_DEVICE_OUTPUT, "Keep every byte the device sends, with its time, in log files\nDevice Log"},
         {ID_REPLAY_SCREEN, "Send each new client the current screen before the live stream\nReplay Screen"},
         {ID_TYPING, "Choose which clients may type into the device\nTyping"},
+        {ID_WEB_VIEWER, "Let browsers watch the server's screen through a link\nWeb Viewer"},
         {ID_HELP_CONTENTS, "Displays help contents\nHelp Contents"},
         {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},
         {ID_ENCODING_UTF8, "Show the device's text as UTF-8\nUTF-8"},

@@ -4,6 +4,7 @@
 #include "bench/relay/procinfo.h"
 #include "bench/relay/relays.h"
 #include "bench/relay/scenarios.h"
+#include "bench/relay/webviewers.h"
 #include "platform/base/commandline.h"
 
 #include <chrono>
@@ -57,6 +58,7 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv-listed", RelayKind::ServerListed, 5023},
     {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
     {"BKVT100Serv-headless", RelayKind::ServerHeadless, 5023},  // --headless: no window, boxes on stderr
+    {"BKVT100Serv-web", RelayKind::ServerWeb, 5023},  // its browser door open: the "web" scenario only
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
     {"floor", RelayKind::MinimalLoop, 5026},
@@ -84,6 +86,8 @@ std::vector<Figure> figures()
     f.push_back({"RSS per idle client", "KiB", true});
     f.push_back({"stall: each of nine", "MB/s", false});
     f.push_back({"stall: tenth dropped", "1=yes", false});
+    for (const WebFigure& web : webFigures())
+        f.push_back({web.name, web.unit, web.lowerIsBetter});
     return f;
 }
 
@@ -200,9 +204,14 @@ std::map<std::string, Results> runAll(const Settings& s, const std::string& binD
         try {
             Results r;
             Relay relay(setup, binDir);
-            runIdleAndThousand(relay, setup, s, r);
-            runThroughput(relay, setup, s, r);
-            runOthers(relay, setup, s, r);
+            if (setup.kind == RelayKind::ServerWeb) {
+                if (s.wants("web"))
+                    runWebViewers(relay, 3 * s.feedSeconds, r, [&](const std::string& text) { line(setup.name.c_str(), text); });
+            } else {
+                runIdleAndThousand(relay, setup, s, r);
+                runThroughput(relay, setup, s, r);
+                runOthers(relay, setup, s, r);
+            }
             all[setup.name] = r;
         } catch (const std::exception& e) {
             line(setup.name.c_str(), std::string("not measured: ") + e.what());
@@ -296,8 +305,8 @@ void raiseDescriptorLimit()
 
 const char* const kUsage =
     "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|\n"
-    "                   BKVT100Serv-headless|ser2net|ser2net-tuned|floor|\n"
-    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall]...\n"
+    "                   BKVT100Serv-headless|BKVT100Serv-web|ser2net|ser2net-tuned|floor|\n"
+    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall|web]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Starting and stopping the relays under test; each gets its own folder, prefix and pty.
 #include "bench/relay/relays.h"
+#include "bench/relay/webviewers.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -140,7 +141,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::ServerShown:
     case RelayKind::ServerListed:
     case RelayKind::ServerLogged:
-    case RelayKind::ServerHeadless: {
+    case RelayKind::ServerHeadless:
+    case RelayKind::ServerWeb: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -154,6 +156,10 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
             env = {"TIDEWIRE_PREFIX=" + m_prefix};  // --headless chooses its platform itself
         if (m_setup.kind == RelayKind::ServerListed)
             std::ofstream(m_prefix + "/server.ini") << "[Typing]\nPolicy=listed\nAllowed=127.0.0.2\n";
+        if (m_setup.kind == RelayKind::ServerWeb) {
+            std::ofstream(m_prefix + "/server.ini") << webServerIni();
+            env.push_back("TIDEWIRE_WEB_FOLDER=" + binDir + "/web");  // the copy is away from bin/web
+        }
         if (m_setup.kind == RelayKind::ServerLogged) {
             fs::create_directories(m_folder + "/devicelog");
             std::ofstream(m_prefix + "/server.ini") << "[Log]\nFolder=" << m_folder << "/devicelog\n";

@@ -14,7 +14,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerHeadless, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerHeadless, ServerWeb, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;
@@ -32,6 +32,7 @@ public:
 
     pid_t pid() const { return m_pid; }
     unsigned port() const { return m_setup.port; }
+    const std::string& prefix() const { return m_prefix; }
     Device& device() { return *m_device; }
     bool running();
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr const char* kWeb = "Web";
 
 std::string readKey(const char* key, const char* fallback)
 {
-    std::array<char, 4096> value {};  // Cert and Key are paths
+    std::array<char, 4096> value {};  // a file path fits
     GetPrivateProfileStringA(kWeb, key, fallback, value.data(), value.size(), ServerIniPath().c_str());
     return value.data();
 }
@@ -53,4 +54,22 @@ WebSettings LoadWebSettings()
         WritePrivateProfileStringA(kWeb, "Token", settings.token.c_str(), ServerIniPath().c_str());
     }
     return settings;
+}
+
+bool SaveWebSettings(const WebSettings& settings)
+{
+    const std::string path = ServerIniPath();
+    const std::string port = std::to_string(settings.port);
+    const std::pair<const char*, const char*> keys[] = {
+        {"Port", port.c_str()},
+        {"Address", settings.address.c_str()},
+        {"Token", settings.token.c_str()},
+        {"Cert", settings.cert.c_str()},
+        {"Key", settings.key.c_str()},
+        {"BrowsersMayType", settings.browsersMayType ? "1" : "0"},
+    };
+    for (const auto& [key, value] : keys)
+        if (!WritePrivateProfileStringA(kWeb, key, value, path.c_str()))
+            return false;
+    return true;
 }

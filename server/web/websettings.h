@@ -19,5 +19,8 @@ struct WebSettings {
 // so the link stays the same from one start to the next. An out-of-range port keeps it closed.
 WebSettings LoadWebSettings();
 
+// Writes every key of [Web]; false when server.ini could not be written.
+bool SaveWebSettings(const WebSettings& settings);
+
 // 128 random bits from the system's source, as 32 lower-case hex digits.
 std::string NewWebToken();

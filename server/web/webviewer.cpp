@@ -288,22 +288,32 @@ bool CWebViewer::disconnectViewer(const QString& address, UINT port)
     return true;
 }
 
+std::unique_ptr<CWebViewer> OpenWebViewer(WebSettings settings, CWebViewer::ScreenSource source, QObject* parent,
+                                          std::string& error)
+{
+    std::string missing;
+    std::string page = LoadWebPage(missing);
+    if (page.empty()) {
+        error = "cannot read " + missing;
+        return nullptr;
+    }
+    const int port = settings.port;
+    auto viewer = std::make_unique<CWebViewer>(std::move(settings), std::move(page), std::move(source), parent);
+    if (!viewer->listen(error)) {
+        error = "cannot listen on port " + std::to_string(port) + ": " + error;
+        return nullptr;
+    }
+    return viewer;
+}
+
 std::unique_ptr<CWebViewer> OpenWebViewer(CWebViewer::ScreenSource source, QObject* parent)
 {
     WebSettings settings = LoadWebSettings();
     if (settings.port == 0)
         return nullptr;
-    std::string missing;
-    std::string page = LoadWebPage(missing);
-    if (page.empty()) {
-        std::fprintf(stderr, "Web Viewer: cannot read %s\n", missing.c_str());
-        return nullptr;
-    }
-    const int port = settings.port;
-    auto viewer = std::make_unique<CWebViewer>(std::move(settings), std::move(page), std::move(source), parent);
-    if (std::string error; !viewer->listen(error)) {
-        std::fprintf(stderr, "Web Viewer: cannot listen on port %d: %s\n", port, error.c_str());
-        return nullptr;
-    }
+    std::string error;
+    auto viewer = OpenWebViewer(std::move(settings), std::move(source), parent, error);
+    if (!viewer)
+        std::fprintf(stderr, "Web Viewer: %s\n", error.c_str());
     return viewer;
 }

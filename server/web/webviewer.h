@@ -120,3 +120,7 @@ private:
 // The door of server.ini's [Web] settings; none when they keep it closed, when the page cannot be
 // read or the port not taken (both said on standard error).
 std::unique_ptr<CWebViewer> OpenWebViewer(CWebViewer::ScreenSource source, QObject* parent);
+// The door of `settings` (their port not 0); none when the page cannot be read or the port not
+// taken, with the cause in `error`.
+std::unique_ptr<CWebViewer> OpenWebViewer(WebSettings settings, CWebViewer::ScreenSource source, QObject* parent,
+                                          std::string& error);

@@ -67,8 +67,8 @@
     if (!screen) return;
     // The grid stays the terminal's: the font follows the window.
     screenElement.style.fontSize = "100px";
-    const width = screenElement.scrollWidth / screen.cols, height = screenElement.scrollHeight / screen.rows;
-    const size = Math.min(window.innerWidth / width, window.innerHeight / height) * 100;
+    // The whole grid's size at 100px, so the font that fits is in proportion to the window.
+    const size = Math.min(window.innerWidth / screenElement.scrollWidth, window.innerHeight / screenElement.scrollHeight) * 100;
     screenElement.style.fontSize = Math.max(4, Math.floor(size * 10) / 10) + "px";
   }
 

@@ -1,5 +1,5 @@
 // [Web] of server.ini as a table: the door closed unless a port is named, the token made once
-// and kept.
+// and kept; what is saved reads back as it was.
 #include "server/serversettings.h"
 #include "server/web/websettings.h"
 #include "tests/support/support.h"
@@ -59,6 +59,26 @@ TEST(WebSettings, ATokenGivenIsKept)
     const WebSettings settings = LoadWebSettings();
     EXPECT_EQ("mine", settings.token);
     EXPECT_TRUE(settings.browsersMayType);
+}
+
+TEST(WebSettings, SavedSettingsReadBackAsTheyWere)
+{
+    tidewire::test::TempPrefix prefix;
+    std::ofstream(ServerIniPath()) << "[Listen]\nPort=5024\n";
+    const WebSettings saved {8443, "::1", "0123456789abcdef0123456789abcdef", "/etc/tidewire/cert.pem",
+                             "/etc/tidewire/key.pem", true};
+    ASSERT_TRUE(SaveWebSettings(saved));
+    const WebSettings read = LoadWebSettings();
+    EXPECT_EQ(read.port, saved.port);
+    EXPECT_EQ(read.address, saved.address);
+    EXPECT_EQ(read.token, saved.token);
+    EXPECT_EQ(read.cert, saved.cert);
+    EXPECT_EQ(read.key, saved.key);
+    EXPECT_TRUE(read.browsersMayType);
+    EXPECT_NE(iniText(ServerIniPath()).find("[Listen]"), std::string::npos) << "the other sections stay";
+    ASSERT_TRUE(SaveWebSettings(WebSettings {}));
+    EXPECT_EQ(LoadWebSettings().port, 0);
+    EXPECT_FALSE(LoadWebSettings().browsersMayType);
 }
 
 }  // namespace
