@@ -8,9 +8,6 @@
 #include <QAction>
 #include <QTreeWidget>
 
-#include <poll.h>
-#include <unistd.h>
-
 namespace tidewire::test {
 namespace {
 
@@ -31,27 +28,20 @@ protected:
         deviceWrite(bytes + marker);
         ASSERT_TRUE(pumpUntil([&] { return serverLine(0).find(marker) != std::string::npos; })) << marker;
     }
-    // What the device got for one key.
+    // What the device got for one key. After the round trip the server has written whatever it
+    // let through; the operator's end mark, written next, comes after it on the line.
     std::string typed(Browser& browser, const Key& key)
     {
         browser.sendKey(QString::fromUtf8(key.key), key.code, key.modifiers);
         EXPECT_TRUE(browser.roundTrip());
-        return waiting();
-    }
-    // What the device has been sent and not read yet; after a round trip anything let through
-    // is already there, as the server writes a key before it reads the next message.
-    std::string waiting() const
-    {
+        const std::string end = "<end>";
+        view->OnTerminalData(end);
         std::string got;
-        char buffer[256];
-        pollfd p {com1.deviceFd(), POLLIN, 0};
-        while (poll(&p, 1, 0) > 0) {
-            const ssize_t n = ::read(com1.deviceFd(), buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            got.append(buffer, std::size_t(n));
-        }
-        return got;
+        EXPECT_TRUE(pumpUntil([&] {
+            got += deviceRead(1024, 0);
+            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
+        })) << got;
+        return got.substr(0, got.size() >= end.size() ? got.size() - end.size() : 0);
     }
     void connected(Browser& browser)
     {
