@@ -49,6 +49,8 @@ void CBKVT100View::bindCommands()
     bindUpdateCommand(ID_FILE_DISCONNECT, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });
     bindCommand(ID_FILE_RECONNECT, [this] { OnReconnect(); });
     bindUpdateCommand(ID_FILE_RECONNECT, [this](CCmdUI& ui) { ui.SetCheck(m_reconnect); });
+    bindCommand(ID_FILE_SAVE_SCREEN, [this] { OnSaveText(false); });
+    bindCommand(ID_FILE_SAVE_HISTORY, [this] { OnSaveText(true); });
     bindCommand(ID_TCPIP_SERVERINFO, [this] { OnServerInfo(); });
     bindCommand(ID_OPTIONS_COLORS, [this] { OnColors(); });
     bindUpdateCommand(ID_OPTIONS_COLORS, [this](CCmdUI& ui) { ui.Enable(m_connected != 0); });

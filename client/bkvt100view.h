@@ -64,6 +64,8 @@ private:
     void OnServerInfo();
     void OnColors();
     void OnEncoding(bool utf8);
+    // "Save Screen As..." and "Save History As...": the terminal's text as it is when chosen.
+    void OnSaveText(bool history);
     void OnKeyGuard(int on);
     // Automatic reconnection (viewreconnect.cpp).
     void OnReconnect();

@@ -10,6 +10,8 @@ void addClientStrings()
         {ID_FILE_CONNECT, "Connect to server\nConnect"},
         {ID_FILE_DISCONNECT, "Terminate connection\nDisconnect"},
         {ID_FILE_RECONNECT, "Connect again every 2 seconds when the server ends the connection\nReconnect Automatically"},
+        {ID_FILE_SAVE_SCREEN, "Save the terminal's screen as a UTF-8 text file\nSave Screen"},
+        {ID_FILE_SAVE_HISTORY, "Save the terminal's scroll-back and screen as a UTF-8 text file\nSave History"},
         {ID_ENCODING_DEC, "Show the device's bytes as DEC 8-bit characters and controls\nDEC 8-bit"},
         {ID_ENCODING_UTF8, "Show the device's text as UTF-8\nUTF-8"},
         {ID_TCPIP_SERVERINFO, "Change server info\nServer Info"},

@@ -20,6 +20,8 @@ constexpr UINT ID_HELP_CONTENTS = 32793;
 constexpr UINT ID_FILE_RECONNECT = 32794;  // "Reconnect Automatically"
 constexpr UINT ID_ENCODING_DEC = 32800;    // Options > Character Encoding > "DEC 8-bit"
 constexpr UINT ID_ENCODING_UTF8 = 32801;   // Options > Character Encoding > "UTF-8"
+constexpr UINT ID_FILE_SAVE_SCREEN = 32802;   // "Save Screen As..."
+constexpr UINT ID_FILE_SAVE_HISTORY = 32803;  // "Save History As..."
 
 constexpr UINT ID_SEPARATOR = 0;  // the status bar's message pane
 constexpr UINT AFX_IDW_TOOLBAR = 59392;

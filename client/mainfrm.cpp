@@ -45,6 +45,9 @@ void CMainFrame::createMenu()
     reconnect->setCheckable(true);
     file->addAction(reconnect);
     file->addSeparator();
+    file->addAction(command(ID_FILE_SAVE_SCREEN, "Save &Screen As...", file));
+    file->addAction(command(ID_FILE_SAVE_HISTORY, "Save &History As...", file));
+    file->addSeparator();
     file->addAction(command(ID_APP_EXIT, "E&xit", file));
 
     QMenu* tcpip = menuBar()->addMenu(QStringLiteral("TCP-&IP"));

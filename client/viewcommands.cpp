@@ -1,11 +1,34 @@
-// The view's commands besides connect and disconnect: server address dialog, terminal colours
-// and character encoding, KeyGuard on and off, and the help file.
+// The view's commands besides connect and disconnect: saving the terminal's text, server address
+// dialog, terminal colours and character encoding, KeyGuard on and off, and the help file.
 #include "client/bkvt100view.h"
 
+#include "client/savetext.h"
 #include "client/serverinfodlg.h"
+#include "platform/framework/filedialog.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
 #include "platform/help/helploader.h"
+
+void CBKVT100View::OnSaveText(bool history)
+{
+    if (!m_pVt)
+        return;
+    // Taken now: the stream goes on while the dialog is open, and what was chosen is what shows.
+    const std::optional<QString> text = m_pVt->ScreenText(history);
+    const QString what = history ? QStringLiteral("History") : QStringLiteral("Screen");
+    if (!text) {
+        tidewire::messageBox(QStringLiteral("Error: Unable to read the terminal's %1!").arg(what.toLower()), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QString path = tidewire::saveFileName({this, QStringLiteral("Save %1 As").arg(what),
+                                                 what.toLower() + QStringLiteral(".txt"),
+                                                 QStringLiteral("Text Files (*.txt);;All Files (*)")});
+    if (path.isEmpty())
+        return;
+    if (const auto failure = saveText(path, *text))
+        tidewire::messageBox(QStringLiteral("Error: Unable to save the %1: %2").arg(what.toLower(), *failure),
+                             MB_OK | MB_ICONERROR);
+}
 
 void CBKVT100View::OnServerInfo()
 {

@@ -5,6 +5,7 @@
 
 #include "platform/framework/messagebox.h"
 #include "platform/framework/strings.h"
+#include "server/announce/serverannouncement.h"
 #include "server/serial/serialcommdialog.h"
 #include "server/serial/serialcommexception.h"
 #include "server/serial/settingsfilereport.h"
@@ -115,6 +116,7 @@ int CServerEngineWnd::OnCreate()
     m_outputBuffer.reset(new (std::nothrow) BYTE[kTransferBufferSize]);
     if (!m_portFile || !m_readBuffer || !m_outputBuffer)
         return -1;
+    m_announcement.reset(new (std::nothrow) ServerAnnouncement);
     armFlush();
     return 0;
 }
@@ -221,6 +223,7 @@ void CServerEngineWnd::reportState()
     const EngineState state = State();
     m_log.stateChanged(state);
     m_report->stateChanged(state);
+    announce();
 }
 
 // Opens the port, showing the error and the settings dialog until it opens or the user cancels.
@@ -263,8 +266,9 @@ bool CServerEngineWnd::listen()
         return false;
     }
     // The telnet door opens and closes with the raw listener; a door that cannot open is told
-    // and the raw port serves on.
+    // and the raw port serves on. The old door goes first: its port is the new one's.
     QString doorFailure;
+    m_telnetDoor.reset();
     m_telnetDoor = TelnetDoor::Open(this, doorFailure);
     if (!doorFailure.isEmpty())
         m_report->showTrouble(doorFailure, doorFailure, MB_OK | MB_ICONWARNING);

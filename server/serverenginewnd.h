@@ -43,6 +43,7 @@ struct DroppedClient {
     QString kind;
 };
 
+class ServerAnnouncement;
 class TelnetDoor;
 
 class CServerEngineWnd : public CWnd {
@@ -187,12 +188,14 @@ private:
     void rememberDropped(const CClientSocket& client);
     bool refuseOverLimit();
     void reportTypingProblems();
+    void announce();  // server/announce/serverengine_announce.cpp
 
     tidewire::host::CVt* m_terminal;  // not owned
     CWnd* m_view;                     // not owned
     SerialReader m_reader;  // the stop event and the reader thread
     std::unique_ptr<CListeningSocket> m_listeningSocket;
     std::unique_ptr<TelnetDoor> m_telnetDoor;
+    std::unique_ptr<ServerAnnouncement> m_announcement;  // from creation on
     std::list<std::unique_ptr<CClientSocket>> m_clients;
     std::unique_ptr<CSerialPortFile> m_portFile;
     std::unique_ptr<COXSerialCommConfig> m_portConfig;

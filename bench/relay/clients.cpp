@@ -73,7 +73,8 @@ struct ClientPool::Reader {
     std::thread thread;
 };
 
-ClientPool::ClientPool(unsigned port, int count, int batch, const std::function<void()>& nudge) : m_port(port)
+ClientPool::ClientPool(unsigned port, int count, int batch, const std::function<void()>& nudge, bool telnet)
+    : m_port(port)
 {
     const int readers = std::max(1, std::min(kMaxReaders, count / 4));
     for (int r = 0; r < readers; ++r) {
@@ -81,8 +82,11 @@ ClientPool::ClientPool(unsigned port, int count, int batch, const std::function<
         reader->epoll = epoll_create1(EPOLL_CLOEXEC);
         m_readers.push_back(std::move(reader));
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         m_clients.push_back(std::make_unique<ClientState>());
+        if (telnet)
+            m_telnet.push_back(std::make_unique<TelnetSession>());
+    }
     for (auto& reader : m_readers)
         reader->thread = std::thread([this, r = reader.get()] { run(*r); });
     m_startedNs = nowNs();
@@ -147,15 +151,17 @@ void ClientPool::run(Reader& reader)
     while (!m_stop) {
         const int n = epoll_wait(reader.epoll, events, 256, 20);
         for (int k = 0; k < n; ++k) {
-            ClientState& c = client(static_cast<int>(events[k].data.u32));
+            const std::uint32_t i = events[k].data.u32;
+            ClientState& c = client(static_cast<int>(i));
             const ssize_t got = recv(c.fd, buffer.data(), buffer.size(), 0);
-            if (got > 0) {
+            const ssize_t data = got > 0 && !m_telnet.empty() ? m_telnet[i]->decode(c.fd, buffer.data(), got) : got;
+            if (data > 0) {
                 const std::int64_t t = nowNs();
                 if (c.firstByteNs.load(std::memory_order_relaxed) < 0)
                     c.firstByteNs.store(t, std::memory_order_release);
-                take(c, table, buffer.data(), static_cast<std::size_t>(got), t);
+                take(c, table, buffer.data(), static_cast<std::size_t>(data), t);
                 c.lastByteNs.store(t, std::memory_order_release);
-            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            } else if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
                 epoll_ctl(reader.epoll, EPOLL_CTL_DEL, c.fd, nullptr);
                 c.closed = true;
             }

@@ -2,6 +2,8 @@
 // checked against the stream (sync bytes, then the pattern from offset 0).
 #pragma once
 
+#include "bench/relay/telnetclients.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,7 +34,8 @@ public:
     // Connects `count` clients to 127.0.0.1:port and reads them: all at once when batch is 0,
     // otherwise `batch` at a time, each batch served (a first byte came) before the next, with
     // `nudge` (which makes the device send a byte) called every few milliseconds meanwhile.
-    ClientPool(unsigned port, int count, int batch = 0, const std::function<void()>& nudge = {});
+    // With `telnet` each connection's bytes are decoded as telnet first (TelnetSession).
+    ClientPool(unsigned port, int count, int batch = 0, const std::function<void()>& nudge = {}, bool telnet = false);
     ~ClientPool();
     ClientPool(const ClientPool&) = delete;
     ClientPool& operator=(const ClientPool&) = delete;
@@ -60,6 +63,7 @@ private:
 
     std::vector<std::unique_ptr<ClientState>> m_clients;
     std::vector<std::unique_ptr<Reader>> m_readers;
+    std::vector<std::unique_ptr<TelnetSession>> m_telnet;  // one per client, or none
     std::atomic<bool> m_stop {false};
     std::int64_t m_startedNs = 0;
     unsigned m_port;

@@ -3,6 +3,7 @@
 // as it is measured, then a table with the server's ratios to the others.
 #include "bench/relay/procinfo.h"
 #include "bench/relay/relays.h"
+#include "bench/relay/replay.h"
 #include "bench/relay/scenarios.h"
 #include "bench/relay/webviewers.h"
 #include "platform/base/commandline.h"
@@ -57,10 +58,13 @@ const std::vector<RelaySetup> kRelays = {
     {"BKVT100Serv-shown", RelayKind::ServerShown, 5023},  // the server listens on 5023 only
     {"BKVT100Serv-listed", RelayKind::ServerListed, 5023},
     {"BKVT100Serv-logged", RelayKind::ServerLogged, 5023},  // every device byte into the device log
+    {"BKVT100Serv-replay", RelayKind::ServerReplay, 5023},  // each new client gets the screen first
     {"BKVT100Serv-headless", RelayKind::ServerHeadless, 5023},  // --headless: no window, boxes on stderr
     {"BKVT100Serv-web", RelayKind::ServerWeb, 5023},  // its browser door open: the "web" scenario only
+    {"BKVT100Serv-telnet", RelayKind::ServerTelnet, 2217},  // the clients through the telnet door
     {"ser2net", RelayKind::Ser2netDefault, 5024},
     {"ser2net-tuned", RelayKind::Ser2netTuned, 5025},
+    {"ser2net-rfc2217", RelayKind::Ser2netRfc2217, 5028},  // tuned, behind its telnet(rfc2217) accepter
     {"floor", RelayKind::MinimalLoop, 5026},
     {"floor-1read", RelayKind::MinimalLoopSingleRead, 5027},
 };
@@ -80,8 +84,12 @@ std::vector<Figure> figures()
     f.push_back({"latency p99", "us", true});
     f.push_back({"latency 10 clients p50", "us", true});
     f.push_back({"latency 10 clients p99", "us", true});
+    f.push_back({"latency 100 clients p50", "us", true});
+    f.push_back({"latency 100 clients p99", "us", true});
     f.push_back({"100 at once, all served", "s", true});
     f.push_back({"100 at once, served", "of 100", false});
+    f.push_back({"replay 1000 at once, all", "s", true});
+    f.push_back({"replay 1000 at once, whole", "of 1000", false});
     f.push_back({"idle CPU", "% core", true});
     f.push_back({"RSS per idle client", "KiB", true});
     f.push_back({"stall: each of nine", "MB/s", false});
@@ -166,14 +174,14 @@ void runThroughput(Relay& relay, const RelaySetup& setup, const Settings& s, Res
 
 void runOthers(Relay& relay, const RelaySetup& setup, const Settings& s, Results& r)
 {
-    for (int n : {1, 10}) {
+    for (int n : {1, 10, 100}) {
         if (!s.wants("latency"))
             break;
         const Latency l = measureLatency(relay, 1000, n - 1);
         const std::string who = n == 1 ? std::string() : fmt(" %d clients", n);
         r["latency" + who + " p50"] = l.p50us;
         r["latency" + who + " p99"] = l.p99us;
-        line(setup.name.c_str(), fmt("latency: %2d client%s, p50 %.0f us, p99 %.0f us to the last (%d probes, %d lost)", n,
+        line(setup.name.c_str(), fmt("latency: %3d client%s, p50 %.0f us, p99 %.0f us to the last (%d probes, %d lost)", n,
                                     n == 1 ? " " : "s", l.p50us, l.p99us, l.samples, l.lost));
     }
     if (s.wants("burst")) {
@@ -194,17 +202,32 @@ void runOthers(Relay& relay, const RelaySetup& setup, const Settings& s, Results
                                 st.tenthIntact ? " (and got everything)" : ""));
 }
 
+// The replaying server's clients get the screen before the stream, so only this is measured on it.
+void runReplay(Relay& relay, const RelaySetup& setup, Results& r)
+{
+    const ReplayBurst b = measureReplayBurst(relay, 1000);
+    r["replay 1000 at once, all"] = b.served == b.clients ? b.seconds : 1e9;
+    r["replay 1000 at once, whole"] = b.served;
+    line(setup.name.c_str(), fmt("replay: %d/%d clients got the whole %zu-byte screen (%d wrong), the last after %.3f s",
+                                b.served, b.clients, b.snapshotBytes, b.wrong, b.seconds));
+}
+
 std::map<std::string, Results> runAll(const Settings& s, const std::string& binDir)
 {
     std::map<std::string, Results> all;
     for (const RelaySetup& setup : kRelays) {
         if (!s.only.empty() && std::find(s.only.begin(), s.only.end(), setup.name) == s.only.end())
             continue;
+        const bool replaying = setup.kind == RelayKind::ServerReplay;
+        if (replaying && !s.wants("replay"))
+            continue;
         std::printf("%s\n", setup.name.c_str());
         try {
             Results r;
             Relay relay(setup, binDir);
-            if (setup.kind == RelayKind::ServerWeb) {
+            if (replaying) {
+                runReplay(relay, setup, r);
+            } else if (setup.kind == RelayKind::ServerWeb) {
                 if (s.wants("web"))
                     runWebViewers(relay, 3 * s.feedSeconds, r, [&](const std::string& text) { line(setup.name.c_str(), text); });
             } else {
@@ -265,8 +288,9 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown");
+    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
+                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown", "telnet/srv",
+                "telnet/s2n-2217");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -288,6 +312,8 @@ void printTable(const std::map<std::string, Results>& all)
         printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv", f.name);
         printRatio(all, "BKVT100Serv-headless", "BKVT100Serv-shown", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "BKVT100Serv", f.name);
+        printRatio(all, "BKVT100Serv-telnet", "ser2net-rfc2217", f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
@@ -305,8 +331,9 @@ void raiseDescriptorLimit()
 
 const char* const kUsage =
     "usage: relay-bench [--quick] [--only BKVT100Serv|BKVT100Serv-shown|BKVT100Serv-listed|BKVT100Serv-logged|\n"
-    "                   BKVT100Serv-headless|BKVT100Serv-web|ser2net|ser2net-tuned|floor|\n"
-    "                   floor-1read]... [--scenario idle|throughput|trickle|latency|burst|stall|web]...\n"
+    "                   BKVT100Serv-replay|BKVT100Serv-headless|BKVT100Serv-web|BKVT100Serv-telnet|ser2net|\n"
+    "                   ser2net-tuned|ser2net-rfc2217|floor|floor-1read]...\n"
+    "                   [--scenario idle|throughput|trickle|latency|burst|stall|replay|web]...\n"
     "                   [--clients 1|10|100|1000]... [--repeat N]\n";
 
 }  // namespace

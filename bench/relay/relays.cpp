@@ -31,11 +31,12 @@ namespace {
 
 std::string ser2netConfig(const RelaySetup& setup, const std::string& device)
 {
-    const bool tuned = setup.kind == RelayKind::Ser2netTuned;
+    const bool tuned = setup.kind == RelayKind::Ser2netTuned || setup.kind == RelayKind::Ser2netRfc2217;
+    const char* const accepter = setup.kind == RelayKind::Ser2netRfc2217 ? "telnet(rfc2217),tcp" : "tcp";
     std::ostringstream yaml;
     yaml << "%YAML 1.1\n---\n"
          << "connection: &relay\n"
-         << "  accepter: tcp,127.0.0.1," << setup.port << "\n"
+         << "  accepter: " << accepter << ",127.0.0.1," << setup.port << "\n"
          << "  connector: serialdev" << (tuned ? "(readbuf=10000)" : "") << "," << device << ",9600n81,local\n"
          << "  options:\n"
          << "    max-connections: 2000\n";
@@ -141,8 +142,10 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
     case RelayKind::ServerShown:
     case RelayKind::ServerListed:
     case RelayKind::ServerLogged:
+    case RelayKind::ServerReplay:
     case RelayKind::ServerHeadless:
-    case RelayKind::ServerWeb: {
+    case RelayKind::ServerWeb:
+    case RelayKind::ServerTelnet: {
         // The server keeps BKCCfg.dat beside its executable, so it runs from a copy in this folder.
         const std::string exe = m_folder + "/BKVT100Serv";
         fs::copy_file(binDir + "/BKVT100Serv", exe);
@@ -160,10 +163,14 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
             std::ofstream(m_prefix + "/server.ini") << webServerIni();
             env.push_back("TIDEWIRE_WEB_FOLDER=" + binDir + "/web");  // the copy is away from bin/web
         }
+        if (m_setup.kind == RelayKind::ServerTelnet)  // the clients come through the door's port
+            std::ofstream(m_prefix + "/server.ini") << "[Telnet]\nPort=" << m_setup.port << "\n";
         if (m_setup.kind == RelayKind::ServerLogged) {
             fs::create_directories(m_folder + "/devicelog");
             std::ofstream(m_prefix + "/server.ini") << "[Log]\nFolder=" << m_folder << "/devicelog\n";
         }
+        if (m_setup.kind == RelayKind::ServerReplay)
+            std::ofstream(m_prefix + "/server.ini") << "[Replay]\nScreen=1\n";
         if (m_setup.kind == RelayKind::ServerShown) {
             const char* display = std::getenv("DISPLAY");
             if (!display)
@@ -183,7 +190,8 @@ std::vector<std::string> Relay::prepare(const std::string& binDir, std::vector<s
         return {exe};
     }
     case RelayKind::Ser2netDefault:
-    case RelayKind::Ser2netTuned: {
+    case RelayKind::Ser2netTuned:
+    case RelayKind::Ser2netRfc2217: {
         const std::string config = m_folder + "/ser2net.yaml";
         std::ofstream(config) << ser2netConfig(m_setup, m_device->slavePath());
         return {"ser2net", "-n", "-u", "-c", config, "-P", m_folder + "/ser2net.pid"};

@@ -14,7 +14,7 @@
 
 namespace bench {
 
-enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerHeadless, ServerWeb, Ser2netDefault, Ser2netTuned, MinimalLoop, MinimalLoopSingleRead };
+enum class RelayKind { Server, ServerShown, ServerListed, ServerLogged, ServerReplay, ServerHeadless, ServerWeb, ServerTelnet, Ser2netDefault, Ser2netTuned, Ser2netRfc2217, MinimalLoop, MinimalLoopSingleRead };
 
 struct RelaySetup {
     std::string name;
@@ -33,6 +33,8 @@ public:
     pid_t pid() const { return m_pid; }
     unsigned port() const { return m_setup.port; }
     const std::string& prefix() const { return m_prefix; }
+    // Its clients come through a telnet door (BKVT100Serv-telnet, ser2net-rfc2217).
+    bool speaksTelnet() const { return m_setup.kind == RelayKind::ServerTelnet || m_setup.kind == RelayKind::Ser2netRfc2217; }
     Device& device() { return *m_device; }
     bool running();
 

@@ -38,7 +38,7 @@ std::unique_ptr<ClientPool> reachAll(Relay& relay, int count)
     // otherwise be kept busy by the set-up itself.
     const char sync = static_cast<char>(kSyncByte);
     auto pool = std::make_unique<ClientPool>(relay.port(), count, kBatch,
-                                             [&] { relay.device().writeAll(&sync, 1); });
+                                             [&] { relay.device().writeAll(&sync, 1); }, relay.speaksTelnet());
     sleepMs(100);  // the last sync bytes arrive
     return pool;
 }
@@ -131,21 +131,21 @@ Latency measureLatency(Relay& relay, int probes, int others)
         return l;
     }
     char buffer[4096];
+    const auto telnet = relay.speaksTelnet() ? std::make_unique<TelnetSession>() : nullptr;
     // Reached once a sync byte comes through; then the line is quiet before the probes.
     relay.device().startTrickle(2);
-    pollfd p {fd, POLLIN, 0};
-    poll(&p, 1, 10000);
+    receiveProbe(fd, telnet.get(), static_cast<char>(kSyncByte), 10000);
     relay.device().stopTrickle();
     sleepMs(50);
-    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-    }
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+        if (telnet)
+            telnet->decode(fd, buffer, n);
     std::vector<double> us;
     for (int k = 0; k < probes; ++k) {
         const char probe = static_cast<char>(patternByte(static_cast<std::uint64_t>(k)));
         const std::int64_t t0 = nowNs();
         relay.device().writeAll(&probe, 1);
-        p.revents = 0;
-        if (poll(&p, 1, 1000) <= 0 || recv(fd, buffer, 1, 0) != 1 || buffer[0] != probe) {
+        if (!receiveProbe(fd, telnet.get(), probe, 1000)) {
             ++l.lost;
             continue;
         }
@@ -213,7 +213,7 @@ Burst measureBurst(Relay& relay, int clients)
     Burst b;
     b.clients = clients;
     relay.device().startTrickle(1);
-    ClientPool pool(relay.port(), clients);
+    ClientPool pool(relay.port(), clients, 0, {}, relay.speaksTelnet());
     ClientPool::waitFor([&] { return pool.served() == clients; }, kBurstSeconds);
     relay.device().stopTrickle();
     b.served = pool.served();

@@ -16,6 +16,10 @@ namespace tidewire::devicelog {
 namespace {
 
 constexpr auto kCheckPeriod = std::chrono::seconds(1);
+// A device at full speed hands over one read at a time; the thread gathers them for one write of
+// this size, or of what came in this long, instead of a wake-up and a write for each read.
+constexpr std::size_t kGatherBytes = std::size_t {256} << 10;
+constexpr auto kGatherTime = std::chrono::milliseconds(5);
 
 std::tm localTime(std::int64_t micros)
 {
@@ -61,6 +65,7 @@ void LogWriter::add(Kind kind, std::int64_t micros, std::string_view payload)
     do {
         const std::string_view part = payload.substr(0, kMaxPayload);
         payload.remove_prefix(part.size());
+        bool wake = false;
         {
             std::lock_guard lock(m_lock);
             if (m_queuedBytes + part.size() > kQueueLimit) {
@@ -68,11 +73,14 @@ void LogWriter::add(Kind kind, std::int64_t micros, std::string_view payload)
                 ++m_droppedRecords;
                 continue;
             }
+            // The thread is told of the first record (it starts gathering) and of a full batch.
+            wake = m_queue.empty() || m_queuedBytes + part.size() >= kGatherBytes;
             m_queue.push_back({kind, micros, std::string(part)});
             m_queuedBytes += part.size();
             ++m_added;
         }
-        m_wake.notify_one();
+        if (wake)
+            m_wake.notify_one();
     } while (!payload.empty());
 }
 
@@ -86,6 +94,7 @@ void LogWriter::sync()
 {
     std::unique_lock lock(m_lock);
     const std::uint64_t target = m_added;
+    m_flushWanted = true;
     m_wake.notify_one();
     m_done.wait(lock, [&] { return m_handled >= target && m_droppedRecords == 0; });
 }
@@ -99,6 +108,8 @@ void LogWriter::run()
         {
             std::unique_lock lock(m_lock);
             m_wake.wait_for(lock, kCheckPeriod, [&] { return m_stop || !m_queue.empty() || m_droppedRecords; });
+            m_wake.wait_for(lock, kGatherTime, [&] { return m_stop || m_flushWanted || m_queuedBytes >= kGatherBytes; });
+            m_flushWanted = false;
             batch.swap(m_queue);
             m_queuedBytes = 0;
             droppedBytes = std::exchange(m_droppedBytes, 0);

@@ -3,16 +3,17 @@
 //
 // Principles of operation: add() stamps nothing and never blocks on the disk; it copies the
 // record into the queue, or counts it lost when the queue holds kQueueLimit bytes already. The
-// thread takes everything queued at once and writes it with one write() per file (so the file
-// has all of it as soon as the thread has run: nothing waits in a buffer of ours), and at least
+// thread, woken by the first record, gathers for a few milliseconds (or until a few hundred KiB
+// wait, or sync() asks), takes everything queued at once and writes it with one write() per file
+// (so the file has all of it as soon as the thread has run: nothing waits in a buffer of ours), and at least
 // once a second it checks that its file is still there. A write that fails (full disk, file
 // size limit, folder gone) is cut back to the last whole record, the trouble is told once, and
 // what could not be written is counted; at the next write that works, a "lost" event with the
 // counts goes first. File names are PORT-YYYYMMDD-HHMMSS-N.twlog (local time of the file's first
 // record), so their order is their age.
 //
-// Locks: m_lock guards the queue, its byte count, the loss counts taken at add(), the stop flag and
-// the trouble text; the thread holds it only to take the queue or hand over a trouble. The file
+// Locks: m_lock guards the queue, its byte count, the loss counts taken at add(), the stop and
+// flush flags and the trouble text; the thread holds it only to take the queue or hand over a trouble. The file
 // and the rotation state belong to the thread alone.
 #pragma once
 
@@ -79,6 +80,7 @@ private:
     std::uint64_t m_added = 0;           // records added (or dropped) so far
     std::uint64_t m_handled = 0;         // of those, written or counted lost by the thread
     bool m_stop = false;
+    bool m_flushWanted = false;          // sync() waits: no gathering
     std::optional<std::string> m_trouble;
 
     // The thread's own.

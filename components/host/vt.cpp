@@ -96,4 +96,12 @@ std::string CVt::ScreenCells()
     return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
 }
 
+std::optional<QString> CVt::ScreenText(bool history)
+{
+    com::Variant result = invoke(kDispScreenText, DISPATCH_METHOD, arguments(com::Variant::boolean(history)));
+    if (FAILED(lastResult()) || result.vt != VT_BSTR)
+        return std::nullopt;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(result.bstrVal), SysStringLen(result.bstrVal));
+}
+
 }  // namespace tidewire::host

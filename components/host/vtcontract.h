@@ -26,7 +26,8 @@ enum VtDispid : DISPID {
     kDispUtf8 = 43,              // BOOL property: the configuration's encoding is utf-8 (else dec)
     kDispScreenSnapshot = 44,    // (long history lines) string: the screen as VT220 output, empty when not running
     kDispScreenCells = 45,       // () string: the screen's cells (screencells.h), empty when not running
-    kDispKeyBytes = 46,          // (long Qt key, long Qt modifiers, string text, BOOL repeat) string: what
+    kDispScreenText = 46,        // (BOOL with history) string: the screen's text (and the history's before it)
+    kDispKeyBytes = 47,          // (long Qt key, long Qt modifiers, string text, BOOL repeat) string: what
                                  // the terminal's keyboard sends for that key, sent nowhere
 };
 

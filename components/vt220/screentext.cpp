@@ -57,13 +57,21 @@ QString rowText(const vt::Screen& screen, int row)
     return line;
 }
 
-QString screenText(const vt::Screen& screen)
+namespace {
+
+QString rowsText(const vt::Screen& screen, int first)
 {
     QStringList rows;
-    for (int row = 0; row < screen.rows(); ++row)
+    for (int row = first; row < screen.rows(); ++row)
         rows << rowText(screen, row);
     return rows.join(QLatin1Char('\n'));
 }
+
+}  // namespace
+
+QString screenText(const vt::Screen& screen) { return rowsText(screen, 0); }
+
+QString historyText(const vt::Screen& screen) { return rowsText(screen, -screen.historySize()); }
 
 int offsetOfCell(const vt::Screen& screen, int row, int col)
 {

@@ -40,6 +40,8 @@ private:
 QString cellText(const vt::Screen& screen, int row, int col);
 QString rowText(const vt::Screen& screen, int row);
 QString screenText(const vt::Screen& screen);
+// The history, oldest line first, then the screen's rows: every line the scroll bar reaches.
+QString historyText(const vt::Screen& screen);
 // The offset of a cell, clamped to the screen and to the end of its row's text.
 int offsetOfCell(const vt::Screen& screen, int row, int col);
 // The cell at an offset: x column, y row.

@@ -5,6 +5,7 @@
 #include "components/vt220/colordialog.h"
 #include "components/vt220/keymap.h"
 #include "components/vt220/keytranslate.h"
+#include "components/vt220/screentext.h"
 #include "components/vt220/vtfonts.h"
 
 #include "platform/com/bstr.h"
@@ -167,6 +168,13 @@ std::string VT220Control::screenCells()
         }
     }
     return encodeScreenCells(cells);
+}
+
+// Kept after Destroy: the last connection's screen stays in the window, and a watcher may keep it.
+QString VT220Control::screenText(bool withHistory)
+{
+    const TerminalFeed::Access terminal = m_feed.access();
+    return withHistory ? historyText(terminal->screen()) : vt220::screenText(terminal->screen());
 }
 
 // As the window's own keys are read (key definitions, layouts, Num Lock, the terminal's modes),
@@ -569,6 +577,15 @@ const com::DispatchTable& VT220Control::dispatchTable()
              return control(self).guarded([&] {
                  call.result().vt = VT_BSTR;
                  call.result().bstrVal = com::bstrFromAnsi(control(self).screenCells());
+             });
+         }},
+        {"ScreenText", kDispScreenText, DISPATCH_METHOD, VT_BSTR, {{"history", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] {
+                 const QString text = control(self).screenText(call.boolArg(0));
+                 call.result().vt = VT_BSTR;
+                 call.result().bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()),
+                                                           static_cast<UINT>(text.size()));
              });
          }},
         {"KeyBytes", kDispKeyBytes, DISPATCH_METHOD, VT_BSTR,

@@ -70,6 +70,8 @@ public:
     const std::string& configurationName() const { return m_configName; }
     std::string screenSnapshot(int historyLines);
     std::string screenCells();
+    // The lines as a user copies them (screentext.h), history first when asked; as far as written.
+    QString screenText(bool withHistory);
     std::string keyBytes(int key, int modifiers, const QString& text, bool autoRepeat);
     bool showHelp = true;
     void setNumLockMode(bool on);

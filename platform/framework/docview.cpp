@@ -1,12 +1,12 @@
 // Documents and views.
 #include "platform/framework/docview.h"
 
+#include "platform/framework/filedialog.h"
 #include "platform/framework/frames.h"
 #include "platform/framework/messagebox.h"
 #include "platform/framework/printing.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QSaveFile>
 
 bool CDocument::OnNewDocument()
@@ -31,7 +31,7 @@ void CDocument::OnFileSave()
 {
     QString path = m_pathName;
     if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"), m_title);
+        path = tidewire::saveFileName({QApplication::activeWindow(), QStringLiteral("Save As"), m_title, {}});
     if (path.isEmpty())
         return;
     if (!OnSaveDocument(path)) {

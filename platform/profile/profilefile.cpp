@@ -71,6 +71,8 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+}  // namespace
+
 std::optional<FileError> replaceFile(const std::string& path, const std::string& text)
 {
     TemporaryFile temporary(path + ".XXXXXX");
@@ -91,8 +93,6 @@ std::optional<FileError> replaceFile(const std::string& path, const std::string&
         ::fsync(folder.get());
     return std::nullopt;
 }
-
-}  // namespace
 
 std::string windowsDirectory()
 {

@@ -26,6 +26,11 @@ std::string resolveProfilePath(const std::string& fileName);
 std::optional<Document> load(const std::string& path, FileError* error = nullptr);
 bool exists(const std::string& path);
 
+// Writes `text` to a temporary file beside `path`, syncs it and renames it over `path` (keeping
+// the old file's permissions): readers see the old file or the new one, never a part, and a
+// failure leaves no temporary behind. Returns nullopt on success.
+std::optional<FileError> replaceFile(const std::string& path, const std::string& text);
+
 // Locks the file's companion "<path>.lock" (flock, exclusive), loads the file, lets `change` edit
 // it and, when `change` returns true and the text differs, writes a temporary file beside it,
 // syncs it and renames it over the file. The folder is created when missing. Returns nullopt on

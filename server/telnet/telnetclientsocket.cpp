@@ -72,6 +72,10 @@ int CTelnetClientSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
     const int sent = CAsyncSocket::Send(m_wire.data(), static_cast<int>(m_wire.size()), nFlags);
     if (sent <= 0)
         return sent;
+    if (static_cast<std::size_t>(sent) == m_wire.size()) {  // the usual case: all of it went
+        m_bytesSent += length;
+        return nBufLen;
+    }
     // The device bytes whose telnet form went out; a 0xFF cut between its two halves counts as
     // sent, and its second half goes before anything else.
     std::size_t taken = 0;

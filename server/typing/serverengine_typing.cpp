@@ -12,6 +12,7 @@ bool CServerEngineWnd::SetTypingPolicy(TypingPolicy policy)
     m_typingPolicy = std::move(policy);
     for (const auto& client : m_clients)
         client->m_typing.policyAllows = m_typingPolicy.mayType(client->m_peerAddress.toStdString());
+    announce();
     return SaveTypingPolicy(m_typingPolicy);
 }
 

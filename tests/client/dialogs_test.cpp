@@ -2,10 +2,12 @@
 // runs into the control beside it or out of the dialog.
 #include "client/aboutdlg.h"
 #include "client/serverinfodlg.h"
+#include "tests/support/support.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,8 +32,10 @@ void expectTextsFit(const QDialog& dialog)
 
 TEST(ClientDialogs, TheServerInfoLabelAndTheAboutLinesShowTheirWholeText)
 {
+    const tidewire::test::TempPrefix prefix;  // the system's D-Bus out of reach: nothing is announced
     CServerInfoDlg serverInfo;
     expectTextsFit(serverInfo);
+    EXPECT_EQ(nullptr, serverInfo.findChild<QTreeWidget*>()) << "no server announced, no list";
     CAboutDlg about;
     expectTextsFit(about);
 }

@@ -30,15 +30,6 @@ std::vector<std::string> noDisplayAnd(std::vector<std::string> more)
     return more;
 }
 
-std::string record(DWORD baud, BYTE stopBits)
-{
-    SettingsRecord settings;
-    settings.baudRate = baud;
-    settings.stopBits = stopBits;
-    const SettingsRecordBytes bytes = encodeSettingsRecord(settings);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The lines of `output` that hold `text`.
 std::vector<std::string> linesWith(const std::string& output, const std::string& text)
 {
@@ -116,7 +107,7 @@ protected:
 
 TEST_F(HeadlessServer, WithoutADisplayItRelaysBothWaysAndSaysItRunsHeadless)
 {
-    startHeadless(record(9600, 0), {}, {});
+    startHeadless(settingsRecordBytes(9600, 0), {}, {});
     awaitStartByte();
     auto clients = connect(2);
     com1.deviceWrite("from the device");
@@ -174,7 +165,7 @@ TEST_F(HeadlessServer, APortInUseIsOneLineNamingPortAndHolderAndANonZeroExit)
     address.sin_port = htons(5023);
     ASSERT_EQ(0, ::bind(holder.get(), reinterpret_cast<sockaddr*>(&address), sizeof address));
     ASSERT_EQ(0, ::listen(holder.get(), 1));
-    startHeadless(record(9600, 0));
+    startHeadless(settingsRecordBytes(9600, 0));
     EXPECT_NE(0, server->wait(30000));
     const std::string output = server->output();
     expectOneLine(output, "ERROR: Unable to create listening socket (TCP port 5023: Address already in use; held by ");
@@ -188,7 +179,7 @@ TEST_F(HeadlessServer, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
     const std::filesystem::path link = prefix.file("ports/COM1");
     std::filesystem::remove(link);
     std::filesystem::create_symlink(prefix.file("not-yet"), link);
-    startHeadless(record(9600, 0));
+    startHeadless(settingsRecordBytes(9600, 0));
     ASSERT_TRUE(server->waitForOutput("No such file or directory")) << server->output();
     Client early;
     ASSERT_TRUE(early.connected()) << server->output();
@@ -207,7 +198,7 @@ TEST_F(HeadlessServer, APortThatDoesNotOpenIsOpenedWhenItsDeviceAppears)
 // client that came meanwhile gets the bytes of the device linked in its place, as the first does.
 TEST_F(HeadlessServer, WhileALostDeviceIsLookedForClientsAreStillTaken)
 {
-    startHeadless(record(9600, 0));
+    startHeadless(settingsRecordBytes(9600, 0));
     awaitStartByte();
     auto before = connect(1);
     com1.hangUp();
@@ -228,12 +219,12 @@ TEST_F(HeadlessServer, WhileALostDeviceIsLookedForClientsAreStillTaken)
 
 TEST_F(HeadlessServer, SigusrOneAppliesAChangedSettingsFileWithClientsKept)
 {
-    startHeadless(record(9600, 0));
+    startHeadless(settingsRecordBytes(9600, 0));
     awaitStartByte();
     auto clients = connect(1);
     EXPECT_EQ(9600u, lineOf(com1).baud);
     EXPECT_FALSE(lineOf(com1).twoStopBits);
-    writeFile(server->configPath(), record(19200, 2));
+    writeFile(server->configPath(), settingsRecordBytes(19200, 2));
     ASSERT_EQ(0, ::kill(server->pid(), SIGUSR1));
     awaitStartByte();  // the port opened anew
     EXPECT_EQ(19200u, lineOf(com1).baud);
@@ -248,7 +239,7 @@ TEST_F(HeadlessServer, SigusrOneAppliesAChangedSettingsFileWithClientsKept)
 // fails with its message.
 TEST_F(HeadlessServer, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
 {
-    startHeadless(record(9600, 0));
+    startHeadless(settingsRecordBytes(9600, 0));
     awaitStartByte();
     // Each TempPrefix is TIDEWIRE_PREFIX while it lives: the server made meanwhile registers its
     // terminal control there and runs in it.
@@ -257,7 +248,7 @@ TEST_F(HeadlessServer, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
     std::filesystem::create_directories(second.file("ports"));
     std::filesystem::create_symlink(com1b.slavePath(), second.file("ports/COM1"));
     writeFile(second.file("server.ini"), "[Listen]\nPort=5024\n");
-    ServerProcess other("", record(9600, 0), {"--headless"}, kNoDisplay);
+    ServerProcess other("", settingsRecordBytes(9600, 0), {"--headless"}, kNoDisplay);
     ASSERT_EQ(kStartByte, com1b.deviceRead(1, 30000)) << other.output();
 
     Client a, b(true, 20000, 0, nullptr, 5024);
@@ -274,7 +265,7 @@ TEST_F(HeadlessServer, TwoInstancesRelayIndependentlyAndAThirdOnAPortInUseFails)
 
     TempPrefix third;
     writeFile(third.file("server.ini"), "[Listen]\nPort=5024\n");
-    ServerProcess refused("", record(9600, 0), {"--headless"}, kNoDisplay);
+    ServerProcess refused("", settingsRecordBytes(9600, 0), {"--headless"}, kNoDisplay);
     EXPECT_NE(0, refused.wait(30000));
     expectOneLine(refused.output(), "TCP port 5024: Address already in use; held by BKVT100Serv (pid "
                                         + std::to_string(other.pid()) + ")");
@@ -302,7 +293,7 @@ TEST_F(HeadlessServer, ListenAddressAndBrokenLinesOfServerIni)
     };
     for (const Case& c : cases) {
         writeFile(prefix.file("server.ini"), c.ini);
-        startHeadless(record(9600, 0));
+        startHeadless(settingsRecordBytes(9600, 0));
         awaitStartByte();
         const unsigned port = std::string(c.ini).find("5030") != std::string::npos ? 5030 : 5023;
         for (const auto& [address, taken] : c.ipv4)
@@ -324,7 +315,7 @@ TEST_F(HeadlessServer, TheServiceManagerIsToldItIsReadyOnceItListens)
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(0, ::bind(manager.get(), reinterpret_cast<sockaddr*>(&address), sizeof address));
-    startHeadless(record(9600, 0), {"NOTIFY_SOCKET=" + path});
+    startHeadless(settingsRecordBytes(9600, 0), {"NOTIFY_SOCKET=" + path});
     pollfd ready {manager.get(), POLLIN, 0};
     ASSERT_EQ(1, ::poll(&ready, 1, 30000)) << server->output();
     char text[64] = {};

@@ -1,6 +1,8 @@
 // The end-to-end server fixture.
 #include "tests/server/serverfixture.h"
 
+#include "platform/serial/settingsrecord.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,15 @@ std::string fileBytes(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string settingsRecordBytes(unsigned baud, unsigned char stopBits)
+{
+    SettingsRecord settings;
+    settings.baudRate = baud;
+    settings.stopBits = stopBits;
+    const SettingsRecordBytes bytes = encodeSettingsRecord(settings);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void ServerTest::SetUp()
@@ -38,7 +49,7 @@ std::vector<std::unique_ptr<Client>> ServerTest::connect(std::size_t n, int rece
     std::vector<std::unique_ptr<Client>> clients;
     for (std::size_t i = 0; i < n; ++i) {
         clients.push_back(std::make_unique<Client>(true, 20000, receiveBuffer));
-        EXPECT_TRUE(clients.back()->connected());
+        EXPECT_TRUE(clients.back()->connected()) << (server ? server->output() : std::string());
         clients.back()->sendAll("+");
     }
     EXPECT_EQ(std::string(n, '+'), com1.deviceRead(n, 20000));

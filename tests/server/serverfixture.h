@@ -16,6 +16,8 @@ inline const std::string kStartByte(1, '\x17');
 
 // The whole content of the file at `path` (empty when it cannot be read).
 std::string fileBytes(const std::string& path);
+// A BKCCfg.dat for COM1 with the defaults but for the baud rate and stop bits (0 one, 2 two).
+std::string settingsRecordBytes(unsigned baud, unsigned char stopBits);
 
 class ServerTest : public ::testing::Test {
 protected:

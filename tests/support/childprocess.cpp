@@ -2,6 +2,7 @@
 #include "tests/support/childprocess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -64,8 +66,13 @@ pid_t startChild(const std::vector<std::string>& argv, const std::vector<std::st
     for (const std::string& entry : env)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies (a sanitizer's abort, a timeout's kill) takes its programs with it: left
+        // behind, a server would hold its pty and look for its lost device among later tests' ptys.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(125);
         dup2(out.get(), STDOUT_FILENO);
         dup2(out.get(), STDERR_FILENO);
         close_range(3, ~0u, 0);  // the test's ptys and sockets stay the test's

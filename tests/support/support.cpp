@@ -31,7 +31,8 @@ std::string makeTempPrefixFolder()
 
 TempPrefix::TempPrefix()
     : m_path(makeTempPrefixFolder()), m_prefix("TIDEWIRE_PREFIX", m_path),
-      m_noBuildClasses("TIDEWIRE_TEST_NO_BUILD_CLASSES", "1")
+      m_noBuildClasses("TIDEWIRE_TEST_NO_BUILD_CLASSES", "1"),
+      m_noSystemBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_path + "/no-system-bus")
 {
 }
 
@@ -41,7 +42,7 @@ TempPrefix::~TempPrefix()
     std::filesystem::remove_all(m_path, ignored);
 }
 
-TempPrefix::Setting::Setting(const char* name, const std::string& value) : m_name(name)
+EnvironmentSetting::EnvironmentSetting(const char* name, const std::string& value) : m_name(name)
 {
     if (const char* previous = std::getenv(name)) {
         m_hadPrevious = true;
@@ -50,7 +51,7 @@ TempPrefix::Setting::Setting(const char* name, const std::string& value) : m_nam
     setenv(name, value.c_str(), 1);
 }
 
-TempPrefix::Setting::~Setting()
+EnvironmentSetting::~EnvironmentSetting()
 {
     if (m_hadPrevious)
         setenv(m_name, m_previous.c_str(), 1);

@@ -9,9 +9,25 @@
 
 namespace tidewire::test {
 
+// An environment variable set for the object's life, then as it was.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::string& value);
+    ~EnvironmentSetting();
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
+
 // A fresh temporary prefix folder, exported as TIDEWIRE_PREFIX for the object's lifetime and
 // removed with everything in it afterwards. The classes the build makes beside its programs are
-// hidden meanwhile (TIDEWIRE_TEST_NO_BUILD_CLASSES): what the test registers is all there is.
+// hidden meanwhile (TIDEWIRE_TEST_NO_BUILD_CLASSES): what the test registers is all there is. The
+// system's D-Bus is out of reach too (DBUS_SYSTEM_BUS_ADDRESS names no socket), so no server a
+// test runs announces itself through the machine's Avahi daemon.
 class TempPrefix {
 public:
     TempPrefix();
@@ -23,23 +39,10 @@ public:
     std::string file(const std::string& relative) const { return m_path + "/" + relative; }
 
 private:
-    // An environment variable set for the prefix's life, then as it was.
-    class Setting {
-    public:
-        Setting(const char* name, const std::string& value);
-        ~Setting();
-        Setting(const Setting&) = delete;
-        Setting& operator=(const Setting&) = delete;
-
-    private:
-        const char* m_name;
-        std::string m_previous;
-        bool m_hadPrevious = false;
-    };
-
     std::string m_path;
-    Setting m_prefix;
-    Setting m_noBuildClasses;
+    EnvironmentSetting m_prefix;
+    EnvironmentSetting m_noBuildClasses;
+    EnvironmentSetting m_noSystemBus;
 };
 
 // A pseudo-terminal pair in raw mode. The device side (the "serial device") is the master, held

@@ -1,6 +1,9 @@
 // Printing device log records.
 #include "tools/tidewire-log/logtext.h"
 
+#include "components/vt220/emulator/charsets.h"
+#include "components/vt220/emulator/screen.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -44,13 +47,6 @@ std::optional<std::int64_t> parseTime(const std::string& text)
 }
 
 namespace {
-
-std::string utf8(unsigned char byte)
-{
-    if (byte < 0x80)
-        return std::string(1, static_cast<char>(byte));
-    return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
-}
 
 // Typed bytes as text: printable ones as they are, the rest as \xHH.
 std::string escaped(std::string_view bytes)
@@ -109,9 +105,26 @@ void Printer::flushLine()
     m_lineOpen = false;
 }
 
-// A small VT parser that keeps only what shows as text: escape and control sequences and
-// strings (DCS, OSC, PM, APC, SOS, in 7- and 8-bit form) are dropped, LF ends the line.
 void Printer::deviceByte(unsigned char b, std::int64_t micros)
+{
+    if (m_encoding == vt::Encoding::Dec) {
+        deviceChar(b, micros);
+        return;
+    }
+    char32_t ch = 0;
+    for (;;) {
+        switch (m_decoder.feed(b, ch)) {
+        case vt::Utf8Decoder::Result::Pending: return;
+        case vt::Utf8Decoder::Result::Char: deviceChar(ch, micros); return;
+        case vt::Utf8Decoder::Result::CutShort: deviceChar(ch, micros); break;  // then `b` afresh
+        }
+    }
+}
+
+// A small VT parser that keeps only what shows as text: escape and control sequences and
+// strings (DCS, OSC, PM, APC, SOS; in 8-bit form too where C1 controls count) are dropped, LF
+// ends the line.
+void Printer::deviceChar(char32_t c, std::int64_t micros)
 {
     const auto openLine = [&] {
         if (!m_lineOpen) {
@@ -121,44 +134,48 @@ void Printer::deviceByte(unsigned char b, std::int64_t micros)
     };
     switch (m_state) {
     case State::Escape:
-        if (b == '[') {
+        if (c == '[') {
             m_state = State::Csi;
-        } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
+        } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
             m_state = State::String;
-        } else if (b < 0x20 || b > 0x2F) {
-            m_state = State::Ground;  // the final byte; intermediates 0x20..0x2F keep us here
+        } else if (c < 0x20 || c > 0x2F) {
+            m_state = State::Ground;  // the final character; intermediates 0x20..0x2F keep us here
         }
         return;
     case State::Csi:
-        if (b >= 0x40 && b <= 0x7E)
-            m_state = State::Ground;
-        else if (b == 0x18 || b == 0x1A)
+        if ((c >= 0x40 && c <= 0x7E) || c == 0x18 || c == 0x1A)
             m_state = State::Ground;
         return;
     case State::String:
-        if (b == 0x07 || b == 0x9C || b == 0x18 || b == 0x1A)
+        if (c == 0x07 || c == 0x18 || c == 0x1A || (c == 0x9C && controlsC1()))
             m_state = State::Ground;
-        else if (b == 0x1B)
+        else if (c == 0x1B)
             m_state = State::StringEscape;
         return;
     case State::StringEscape:
-        m_state = b == '\\' ? State::Ground : State::String;
+        m_state = c == '\\' ? State::Ground : State::String;
         return;
     case State::Ground:
         break;
     }
-    if (b == 0x1B) {
+    if (c == 0x1B) {
         m_state = State::Escape;
-    } else if (b == 0x9B) {
+    } else if (c == 0x9B && controlsC1()) {
         m_state = State::Csi;
-    } else if (b == 0x90 || b == 0x9D || b == 0x98 || b == 0x9E || b == 0x9F) {
+    } else if ((c == 0x90 || c == 0x9D || c == 0x98 || c == 0x9E || c == 0x9F) && controlsC1()) {
         m_state = State::String;
-    } else if (b == '\n') {
+    } else if (c == '\n') {
         openLine();
         flushLine();
-    } else if (b == '\t' || (b >= 0x20 && b < 0x7F) || b >= 0xA0) {
+    } else if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
         openLine();
-        m_line += utf8(b);
+        m_line += static_cast<char>(c);
+    } else if (c >= 0xA0) {
+        const char32_t shown = controlsC1() ? vt::charTable(vt::Charset::DecSupplemental)[c - 0xA0] : c;
+        if (shown == 0)
+            return;  // a position of the set that shows nothing
+        openLine();
+        vt::appendUtf8(m_line, shown);
     }
 }
 

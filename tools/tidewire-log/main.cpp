@@ -1,5 +1,6 @@
 // tidewire-log: prints the server's device log (files written under [Log] Folder): the device's
 // lines with their times, the raw bytes, or the events; `follow` goes on as the log grows.
+#include "components/vt220/vtconfig.h"
 #include "platform/base/commandline.h"
 #include "tools/tidewire-log/logfile.h"
 #include "tools/tidewire-log/logtext.h"
@@ -18,11 +19,16 @@ namespace {
 const char* const kName = "tidewire-log";
 const char* const kUsage =
     "usage: tidewire-log show [FILE|--dir DIR] [--since TIME] [--until TIME] [--text|--raw] [--events]\n"
-    "       tidewire-log follow [FILE|--dir DIR] [--text|--raw] [--events]\n"
+    "                         [--encoding dec|utf-8]\n"
+    "       tidewire-log follow [FILE|--dir DIR] [--text|--raw] [--events] [--encoding dec|utf-8]\n"
     "Prints a Tidewire server's device log: the device's lines with their times (--text, the\n"
     "default), the device's bytes as they came (--raw), or the events alone (--events). With\n"
     "--dir, every *.twlog file of DIR in name order (follow: the newest, and each newer one).\n"
-    "TIME is YYYY-MM-DD[ HH:MM[:SS]] in local time or @SECONDS since 1970.\n";
+    "TIME is YYYY-MM-DD[ HH:MM[:SS]] in local time or @SECONDS since 1970. The text is read in\n"
+    "the server's terminal encoding (vt220.ini of $TIDEWIRE_PREFIX) unless --encoding names one.\n";
+
+// The server's terminal configuration in vt220.ini, whose encoding the server reads its device in.
+constexpr const char* kServerTerminalConfig = "BKVT100Config";
 
 struct Options {
     bool follow = false;
@@ -30,6 +36,7 @@ struct Options {
     std::string dir;
     std::optional<std::int64_t> since, until;
     Output output = Output::Text;
+    std::optional<tidewire::vt::Encoding> encoding;  // none: the server's
 };
 
 // The command line, or the exit status of a refused one.
@@ -47,7 +54,7 @@ std::optional<Options> parse(int argc, char** argv, int& status)
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if ((arg == "--dir" || arg == "--since" || arg == "--until") && !hasValue)
+        if ((arg == "--dir" || arg == "--since" || arg == "--until" || arg == "--encoding") && !hasValue)
             return tidewire_usage_error(kName, (arg + " needs a value").c_str(), kUsage), std::nullopt;
         if (arg == "--dir") {
             o.dir = argv[++i];
@@ -56,6 +63,11 @@ std::optional<Options> parse(int argc, char** argv, int& status)
             if (!time)
                 return tidewire_usage_error(kName, ("not a time: " + std::string(argv[i])).c_str(), kUsage), std::nullopt;
             (arg == "--since" ? o.since : o.until) = time;
+        } else if (arg == "--encoding") {
+            const std::string name = argv[++i];
+            if (name != "dec" && name != "utf-8")
+                return tidewire_usage_error(kName, ("not an encoding: " + name + " (dec or utf-8)").c_str(), kUsage), std::nullopt;
+            o.encoding = name == "utf-8" ? tidewire::vt::Encoding::Utf8 : tidewire::vt::Encoding::Dec;
         } else if (arg == "--raw") {
             raw = true;
         } else if (arg == "--text") {
@@ -94,7 +106,12 @@ std::vector<std::string> logFiles(const std::string& dir, std::string& error)
 
 class Run {
 public:
-    explicit Run(const Options& options) : m_options(options), m_printer(std::cout, options.output) {}
+    explicit Run(const Options& options)
+        : m_options(options),
+          m_printer(std::cout, options.output,
+                    options.encoding ? *options.encoding : tidewire::vt220::loadConfig(kServerTerminalConfig).encoding)
+    {
+    }
     int status() const { return m_status; }
 
     // Reads what `file` holds now; damage and failures are told on stderr and make the status 1.

@@ -136,6 +136,7 @@ TEST_F(BuiltHelpFile, SearchFindsTopicsHavingEveryWord)
         {"firewall 5023", "/Troubleshooting.htm"},
         {"256000", "/Serial Comm Setup.htm"},
         {"Unable to save terminal colors", "/Error Messages.htm"},
+        {"Save History tidewire-log encoding", "/Console History.htm"},
         {"KeyGuard zebracrossing", nullptr},
         {"  ", nullptr},
     };

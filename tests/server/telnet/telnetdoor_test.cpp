@@ -59,6 +59,27 @@ TEST_F(TelnetDoorInProcess, TheDoorIsShutUnlessServerIniNamesAPort)
     }
 }
 
+// A new listening port (TCP-IP > Listening...) makes the raw listener anew; the door is made anew
+// with it on its own port, and a client of the door stays.
+TEST_F(TelnetDoorInProcess, TheDoorStaysOpenAcrossANewListeningPort)
+{
+    startEngine("[Telnet]\nPort=2217\n");
+    Client kept(false, 20000, 0, nullptr, 2217);
+    ASSERT_TRUE(kept.connected());
+    ASSERT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 1; }));
+    boxes.clear();  // the start's own (no settings file yet)
+    ListenSettings moved;
+    moved.port = 5024;
+    ASSERT_TRUE(engine->SetListenSettings(moved));
+    const TelnetDoor* door = engine->GetTelnetDoor();
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ(2217u, door->Port());
+    EXPECT_TRUE(boxes.empty());
+    Client again(false, 20000, 0, nullptr, 2217);
+    EXPECT_TRUE(again.connected());
+    EXPECT_TRUE(pumpUntil([&] { return engine->GetClientList().size() == 2; }));
+}
+
 TEST_F(TelnetDoorInProcess, AClientsBreakReachesThePortAndEndsWhenTheClientLeaves)
 {
     serialtest::BreakRecorder recorder;

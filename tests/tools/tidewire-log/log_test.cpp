@@ -114,6 +114,54 @@ TEST_F(LogTool, TextShowsTheLinesWithTheirTimesAndMarksEventsAndTyping)
     }
 }
 
+// A UTF-8 device's lines in the server's configured encoding, or the one --encoding names.
+TEST_F(LogTool, TextFollowsTheServersEncodingOrTheOneNamed)
+{
+    const std::string file = writeLog([&](auto& w) {
+        w.add(Kind::Device, kT0 + 1000000, "[ \xE2\x97\x8F ] Started\r\n");         // U+25CF
+        w.add(Kind::Device, kT0 + 2000000, "\xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9\r\n");  // CJK, Latin-1
+        w.add(Kind::Device, kT0 + 3000000, "x\xE2\x97y a\xC2\x9B" "1mb\r\n");          // cut short; U+009B
+        w.add(Kind::Device, kT0 + 4000000, "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\n");  // box drawing
+    });
+    const std::string utf8 = "2025-12-25 12:00:01.000000 | [ \u25CF ] Started\n"
+                             "2025-12-25 12:00:02.000000 | \u65E5\u672C caf\u00E9\n"
+                             "2025-12-25 12:00:03.000000 | x\uFFFDy a1mb\n"
+                             "2025-12-25 12:00:04.000000 | \u250C\u2500\u2510\n";
+    // As a VT220 reads them: DEC Supplemental characters and C1 controls (0x90 begins a string
+    // that runs to the end).
+    const std::string dec = "2025-12-25 12:00:01.000000 | [ \u00E2 ] Started\n"
+                            "2025-12-25 12:00:02.000000 | \u00E6\u00A5\u00E6\u00AC caf\u00C3\u00A9\n"
+                            "2025-12-25 12:00:03.000000 | x\u00E2y a\u00C2b\n"
+                            "2025-12-25 12:00:04.000000 | \u00E2\u00E2\u00E2\n";
+    struct Case {
+        const char* configured;  // the server configuration's encoding key; null for none
+        std::vector<std::string> options;
+        const std::string& out;
+    };
+    const Case cases[] = {
+        {nullptr, {}, dec},
+        {"dec", {}, dec},
+        {"utf-8", {}, utf8},
+        {"utf-8", {"--encoding", "dec"}, dec},
+        {nullptr, {"--encoding", "utf-8"}, utf8},
+        {"utf-8", {"--text", "--encoding", "utf-8"}, utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured ? c.configured : "none") + " " + (c.options.empty() ? "" : c.options.back()));
+        TempPrefix prefix;
+        fs::create_directories(prefix.file("windows"));
+        std::ofstream(prefix.file("windows/vt220.ini"))
+            << "[Configuration List]\nBKVT100Config=\n[BKVT100Config]\nrows=24\n"
+            << (c.configured ? "encoding=" + std::string(c.configured) + "\n" : "");
+        std::vector<std::string> args {"show"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const ProgramResult got = tool(args);
+        EXPECT_EQ(0, got.exitCode) << got.err;
+        EXPECT_EQ(c.out, got.out);
+    }
+}
+
 TEST_F(LogTool, ABadCommandLineIsRefusedWithItsReason)
 {
     const std::string file = folder + "/x.twlog";
@@ -124,6 +172,8 @@ TEST_F(LogTool, ABadCommandLineIsRefusedWithItsReason)
         {{"show", "--raw", "--events", file}, "exclude each other"},
         {{"show", "--since", "yesterday", file}, "not a time: yesterday"},
         {{"show", "--bogus", file}, "unknown option --bogus"},
+        {{"show", "--encoding", "latin-1", file}, "not an encoding: latin-1 (dec or utf-8)"},
+        {{"show", file, "--encoding"}, "--encoding needs a value"},
     };
     for (const auto& [args, reason] : cases) {
         const ProgramResult got = tool(args);
@@ -232,6 +282,13 @@ TEST_F(LogTool, FollowPrintsWhatIsAddedAndMovesOnToANewerFile)
     devicelog::appendRecord(next, Kind::Device, kT0 + 2000000, "next file\n");
     std::ofstream(folder + "/COM1-20251225-120002-0000.twlog", std::ios::binary) << next;
     EXPECT_EQ("2025-12-25 12:00:02.000000 | next file\n", follower.line());
+}
+
+TEST_F(LogTool, FollowReadsTheTextInTheEncodingNamed)
+{
+    const std::string file = writeLog([&](auto& w) { w.add(Kind::Device, kT0, "\xE2\x97\x8F up\n"); });
+    Follower follower({"follow", "--encoding", "utf-8", file});
+    EXPECT_EQ("2025-12-25 12:00:00.000000 | \u25CF up\n", follower.line());
 }
 
 }  // namespace
