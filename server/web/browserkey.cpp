@@ -51,9 +51,13 @@ std::optional<QtKeyPress> qtKeyPressOf(const BrowserKey& key)
 {
     QtKeyPress press;
     press.autoRepeat = key.repeat;
-    press.modifiers = (key.shift ? Qt::ShiftModifier : 0) | (key.ctrl ? Qt::ControlModifier : 0)
-        | (key.alt ? Qt::AltModifier : 0) | (key.meta ? Qt::MetaModifier : 0)
-        | (key.code.rfind("Numpad", 0) == 0 ? Qt::KeypadModifier : 0);
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, key.shift);
+    modifiers.setFlag(Qt::ControlModifier, key.ctrl);
+    modifiers.setFlag(Qt::AltModifier, key.alt);
+    modifiers.setFlag(Qt::MetaModifier, key.meta);
+    modifiers.setFlag(Qt::KeypadModifier, key.code.rfind("Numpad", 0) == 0);
+    press.modifiers = modifiers.toInt();
     if (key.code == "NumpadEnter") {
         press.key = Qt::Key_Enter;
         return press;

@@ -143,7 +143,8 @@ void CWebViewer::takeWebSockets()
         QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
         QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                          [this, socket](const QString& message) { type(socket, message); });
-        Viewer viewer {socket};
+        Viewer viewer;
+        viewer.socket = socket;
         viewer.address = socket->peerAddress().toString();
         viewer.port = socket->peerPort();
         viewer.connected = std::time(nullptr);

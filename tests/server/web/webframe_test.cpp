@@ -31,10 +31,10 @@ const std::string kHead = "\"cursor\":[0,0,true],\"reverse\":false,\"colors\":[\
 TEST(ScreenCellsBytes, RoundTripKeepsEveryField)
 {
     ScreenCells screen = screenOf(3, {"ab", "c"});
-    screen.lines[0].cells[1] = {U'\u2500', 1 | 8};
-    screen.lines[1].cells[2] = {U'\U0001F600', 2};
+    screen.lines[0].cells[1] = {U'\u2500', 1 | 8, ScreenCellWidth::Narrow, {}};
+    screen.lines[1].cells[2] = {U'\U0001F600', 2, ScreenCellWidth::Narrow, {}};
     screen.lines[1].kind = ScreenLineKind::DoubleBottom;
-    screen.lines[0].cells[0] = {U'\u4e2d', 0, ScreenCellWidth::Wide};
+    screen.lines[0].cells[0] = {U'\u4e2d', 0, ScreenCellWidth::Wide, {}};
     screen.lines[0].cells[1].width = ScreenCellWidth::WideTail;
     screen.lines[0].cells[2] = {U'e', 0, ScreenCellWidth::Narrow, U"\u0301\u0323"};
     screen.cursorRow = 1;
@@ -77,7 +77,7 @@ TEST(WebFrame, FullFrameCarriesEveryLineWithItsRuns)
     ScreenCells screen = screenOf(4, {"Hi\"\\", "x"});
     screen.lines[1].kind = ScreenLineKind::DoubleWidth;
     screen.lines[1].cells[0].attrs = 8;
-    screen.lines[1].cells[1] = {U'\u00e9', 8};
+    screen.lines[1].cells[1] = {U'\u00e9', 8, ScreenCellWidth::Narrow, {}};
     screen.lines[1].cells[3].ch = 0x1B;
     EXPECT_EQ("{\"type\":\"full\",\"cols\":4,\"rows\":2," + kHead + ",\"lines\":["
                   "{\"row\":0,\"kind\":0,\"text\":\"Hi\\\"\\\\\",\"runs\":[[4,0]]},"
@@ -89,7 +89,7 @@ TEST(WebFrame, WideCharactersAndCombiningMarksAreNamedByColumn)
 {
     ScreenCells screen = screenOf(5, {"a  bc"});
     auto& cells = screen.lines[0].cells;
-    cells[1] = {U'\U0001F600', 0, ScreenCellWidth::Wide};
+    cells[1] = {U'\U0001F600', 0, ScreenCellWidth::Wide, {}};
     cells[2].width = ScreenCellWidth::WideTail;
     cells[3].marks = U"\u0301";
     cells[4].marks = U"\u0308\u0323";
