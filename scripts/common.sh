@@ -5,7 +5,7 @@ TIDEWIRE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TIDEWIRE_PACKAGES="qt6-base-dev libsqlite3-dev libgtest-dev googletest cmake ninja-build g++ clang
   libclang-rt-14-dev pkg-config fp-utils libchm-dev socat ser2net vttest xvfb xdotool x11-apps xterm
   xauth procps fonts-dejavu-core fonts-liberation2 iproute2 lintian dpkg-dev file man-db
-  dbus-daemon at-spi2-core libatspi2.0-dev dialog python3-serial telnet qt6-websockets-dev chromium
+  dbus-daemon at-spi2-core libatspi2.0-dev dialog python3-serial telnet qt6-websockets-dev chromium openssl
   libavahi-client-dev avahi-daemon avahi-utils"
 
 # Installs the Debian packages that are not there yet (as root; otherwise prints the apt-get line).

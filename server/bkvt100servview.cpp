@@ -98,8 +98,23 @@ int CBKVT100ServView::OnCreate()
     m_pConnectionList->rowMenu()->setHandler(
         [this](const QString& address, UINT port, RowAction action) { OnConnectionRowAction(address, port, action); });
     m_pConnectionList->hide();
+    m_pConnectionList->SetOtherRows([this] { return m_pWebViewer ? m_pWebViewer->rows() : std::vector<ConnectionRow>(); });
     m_pWebViewer = OpenWebViewer(screenSource(), nullptr);
+    attachWebKeyboard();
     return 0;
+}
+
+// Browsers' keys: the terminal encodes them, the typing policy says who may, the port takes them.
+void CBKVT100ServView::attachWebKeyboard()
+{
+    if (!m_pWebViewer)
+        return;
+    tidewire::host::CVt* terminal = m_pTerminal.get();
+    m_pWebViewer->setKeyboard({
+        [terminal](const QtKeyPress& key) { return terminal->KeyBytes(key.key, key.modifiers, key.text, key.autoRepeat); },
+        [this](const std::string& address) { return m_pEngine->GetTypingPolicy().mayType(address); },
+        [this](const std::string& bytes) { return writeToPort(bytes); },
+    });
 }
 
 void CBKVT100ServView::OnInitialUpdate()
@@ -129,12 +144,17 @@ LRESULT CBKVT100ServView::OnServerStarted(WPARAM, LPARAM)
 
 void CBKVT100ServView::OnTerminalData(const std::string& text)
 {
+    writeToPort(text);
+}
+
+bool CBKVT100ServView::writeToPort(const std::string& text)
+{
     // A closed port has no descriptor to write to: the text is dropped, as nothing could take it.
     CSerialPortFile* port = m_pEngine ? m_pEngine->GetPortFile() : nullptr;
     if (!port || !port->IsOpen() || text.empty())
-        return;
+        return false;
     // The control's event carries no error back, so a failed write is reported here.
-    tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
+    return tidewire::runReportingExceptions([&] { port->Write(text.data(), static_cast<UINT>(text.size())); });
 }
 
 // The frame's idle text says how the server stands, so the operator knows why the terminal is
@@ -213,6 +233,7 @@ void CBKVT100ServView::OnWebViewer()
         return;
     std::string error;
     m_pWebViewer = OpenWebViewer(dialog.settings(), screenSource(), nullptr, error);
+    attachWebKeyboard();
     if (!m_pWebViewer)
         tidewire::messageBoxWithDetail(QStringLiteral("The web viewer cannot open; browsers cannot watch."),
                                        QString::fromLocal8Bit(error.c_str()), MB_OK | MB_ICONWARNING);
@@ -220,13 +241,19 @@ void CBKVT100ServView::OnWebViewer()
 
 void CBKVT100ServView::OnConnectionRowAction(const QString& address, UINT port, RowAction action)
 {
+    const TypingOverride choice = action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch;
     CClientSocket* client = m_pEngine ? m_pEngine->FindClient(address, port) : nullptr;
-    if (!client)
-        return;  // gone since the list showed it
+    if (!client) {  // a browser's row, or a client gone since the list showed it
+        if (m_pWebViewer && action == RowAction::Disconnect)
+            m_pWebViewer->disconnectViewer(address, port);
+        else if (m_pWebViewer)
+            m_pWebViewer->setTyping(address, port, choice);
+        return;
+    }
     if (action == RowAction::Disconnect)
         m_pEngine->DisconnectClient(client);
     else
-        m_pEngine->SetClientTyping(client, action == RowAction::AllowTyping ? TypingOverride::Allow : TypingOverride::Watch);
+        m_pEngine->SetClientTyping(client, choice);
 }
 
 // TCP-IP > Replay Screen to New Clients: toggled and kept in the instance's server.ini.

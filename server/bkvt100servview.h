@@ -56,8 +56,11 @@ private:
     // The operator's choice on a connection list row, applied to that client.
     void OnConnectionRowAction(const QString& address, UINT port, RowAction action);
     static void warnUnsaved();
-    // The terminal's cells, for the browser door.
+    // What the terminal or a browser typed, to the port; false when the port could not take it.
+    bool writeToPort(const std::string& text);
+    // The terminal's cells, for the browser door, and the door's keyboard.
     CWebViewer::ScreenSource screenSource() const;
+    void attachWebKeyboard();
 
     // The engine's report here: its boxes, and the frame's status bar saying how the server
     // stands and what trouble it carries on with.

@@ -183,6 +183,22 @@ void CConnectionListDlg::putDropped(int row, int oldCount, const DroppedClient& 
     setGreyed(item, true, palette());
 }
 
+void CConnectionListDlg::putLive(int row, int oldCount, std::time_t now, const ConnectionRow& client)
+{
+    QTreeWidgetItem* item = putAddress(row, oldCount, client.address);
+    if (!item)
+        return;
+    item->setText(kConnectionTime, formatElapsed(now - client.connected));
+    item->setText(kPort, QString::number(client.port));
+    item->setText(kSent, QString::number(client.sent));
+    item->setToolTip(kSent, client.sentTip);
+    item->setText(kQueued, QString::number(client.queued));
+    item->setText(kTypes, client.types);
+    item->setText(kTyped, QString::number(client.typed));
+    item->setText(kKind, client.kind);
+    setGreyed(item, false, palette());
+}
+
 void CConnectionListDlg::RefreshList()
 {
     if (!isVisible() || !m_pClientList)
@@ -190,7 +206,8 @@ void CConnectionListDlg::RefreshList()
     const int n = m_list->topLevelItemCount();
     int j = 0;
     const std::time_t now = m_clock();
-    if (m_pClientList->empty()) {
+    const std::vector<ConnectionRow> others = m_otherRows ? m_otherRows() : std::vector<ConnectionRow>();
+    if (m_pClientList->empty() && others.empty()) {
         if (n == 0) {
             m_list->insertTopLevelItem(0, new QTreeWidgetItem(QStringList {kNoClients}));
         } else {
@@ -213,19 +230,12 @@ void CConnectionListDlg::RefreshList()
                 ++j;  // the row keeps what it showed
                 continue;
             }
-            QTreeWidgetItem* item = putAddress(j, n, address);
-            if (item) {
-                item->setText(kConnectionTime, formatElapsed(now - client->m_connectionTime));
-                item->setText(kPort, QString::number(port));
-                item->setText(kSent, QString::number(client->m_bytesSent));
-                const CRingBuffer* queue = client->GetSendBuffer();
-                item->setText(kQueued, QString::number(queue ? queue->count() : 0));
-                putTyping(item, client->m_typing);
-                item->setText(kKind, client->Kind());
-                setGreyed(item, false, palette());
-            }
-            ++j;
+            const CRingBuffer* queue = client->GetSendBuffer();
+            putLive(j++, n, now, {address, port, client->m_connectionTime, client->m_bytesSent, queue ? queue->count() : 0,
+                                  typesText(client->m_typing), client->m_typing.typed, client->Kind(), QString()});
         }
+        for (const ConnectionRow& row : others)
+            putLive(j++, n, now, row);
     }
     if (m_pDropped)
         for (const DroppedClient& client : *m_pDropped)

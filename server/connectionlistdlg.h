@@ -7,12 +7,15 @@
 // and the close box hide it, and only the view destroys it.
 #pragma once
 
+#include "server/connectionrow.h"
 #include "server/serverenginewnd.h"
 #include "server/typing/connectionrowmenu.h"
 
 #include <QBasicTimer>
 #include <QDialog>
 #include <deque>
+#include <functional>
+#include <vector>
 
 class QPushButton;
 class QTreeWidget;
@@ -29,6 +32,8 @@ public:
 
     // Neither is owned; set before Create.
     void SetClientList(const CServerEngineWnd::ClientList* clients, const std::deque<DroppedClient>* dropped);
+    // Live connections of other doors (the browser door's), listed after the clients.
+    void SetOtherRows(std::function<std::vector<ConnectionRow>()> rows) { m_otherRows = std::move(rows); }
     void setClock(WallClock clock) { m_clock = std::move(clock); }
 
     // Modeless creation with the view as parent; runs OnInitDialog.
@@ -54,9 +59,11 @@ protected:
 private:
     QTreeWidgetItem* putAddress(int row, int oldCount, const QString& address);
     void putDropped(int row, int oldCount, const DroppedClient& client);
+    void putLive(int row, int oldCount, std::time_t now, const ConnectionRow& client);
 
     const CServerEngineWnd::ClientList* m_pClientList = nullptr;
     const std::deque<DroppedClient>* m_pDropped = nullptr;
+    std::function<std::vector<ConnectionRow>()> m_otherRows;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_close = nullptr;
     ConnectionRowMenu* m_rowMenu = nullptr;

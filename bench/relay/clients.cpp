@@ -1,5 +1,6 @@
 // Client pool: non-blocking connects, one epoll per reader thread, memcmp checks per read.
 #include "bench/relay/clients.h"
+#include "bench/relay/loopback.h"
 #include "bench/relay/stream.h"
 
 #include <arpa/inet.h>
@@ -18,19 +19,6 @@ namespace {
 
 constexpr std::size_t kReadSize = 256 * 1024;
 constexpr int kMaxReaders = 4;
-
-int connectTo(unsigned port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket: out of descriptors?");
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // completes in the background
-    return fd;
-}
 
 void noteArrivals(ClientState& c, std::uint64_t offset, std::size_t n, std::int64_t t)
 {
@@ -114,7 +102,9 @@ bool ClientPool::waitBatch(int reached, const std::function<void()>& nudge)
 
 void ClientPool::connectClient(int i)
 {
-    client(i).fd = connectTo(m_port);
+    client(i).fd = connectLoopback(m_port, Connect::InBackground);
+    if (client(i).fd < 0)
+        throw std::runtime_error("socket: out of descriptors?");
     resume(i);
 }
 

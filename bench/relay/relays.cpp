@@ -1,5 +1,6 @@
 // Starting and stopping the relays under test; each gets its own folder, prefix and pty.
 #include "bench/relay/relays.h"
+#include "bench/relay/loopback.h"
 #include "bench/relay/webviewers.h"
 
 #include <arpa/inet.h>
@@ -108,14 +109,10 @@ std::string readFile(const std::string& path)
 
 bool accepts(unsigned port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
+    const int fd = connectLoopback(port, Connect::Blocking);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 }  // namespace

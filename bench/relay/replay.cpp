@@ -2,6 +2,7 @@
 #include "bench/relay/replay.h"
 
 #include "bench/relay/clients.h"
+#include "bench/relay/loopback.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -34,24 +35,10 @@ std::string screenBytes()
     return s;
 }
 
-int connectNonBlocking(unsigned port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // What one client receives on a quiet line: everything until nothing more came for `quietMs`.
 std::string readUntilQuiet(unsigned port, int quietMs)
 {
-    const int fd = connectNonBlocking(port);
+    const int fd = connectLoopback(port, Connect::InBackground);
     std::string got;
     if (fd < 0)
         return got;
@@ -96,7 +83,7 @@ ReplayBurst measureReplayBurst(Relay& relay, int clients, double allowedSeconds)
     const std::int64_t start = nowNs();
     for (int i = 0; i < clients; ++i) {
         Client& c = pool[static_cast<std::size_t>(i)];
-        c.fd = connectNonBlocking(relay.port());
+        c.fd = connectLoopback(relay.port(), Connect::InBackground);
         epoll_event e {};
         e.events = EPOLLIN | EPOLLRDHUP;
         e.data.u32 = static_cast<std::uint32_t>(i);

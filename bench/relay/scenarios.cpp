@@ -1,6 +1,7 @@
 // The measurements: fan-out throughput, latency, connection burst, idle cost and a stalled reader.
 #include "bench/relay/scenarios.h"
 #include "bench/relay/clients.h"
+#include "bench/relay/loopback.h"
 #include "bench/relay/procinfo.h"
 #include "bench/relay/stream.h"
 
@@ -118,15 +119,8 @@ Latency measureLatency(Relay& relay, int probes, int others)
 {
     Latency l;
     const auto pool = others > 0 ? reachAll(relay, others) : nullptr;
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(relay.port()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
+    const int fd = connectLoopback(relay.port(), Connect::Blocking);
+    if (fd < 0) {
         l.lost = probes;
         return l;
     }

@@ -2,6 +2,7 @@
 // parsed only far enough to count messages and tell full frames apart), a pool of them read by
 // epoll threads, the device paced at a fixed rate, and the two runs side by side.
 #include "bench/relay/webviewers.h"
+#include "bench/relay/loopback.h"
 
 #include "bench/relay/clients.h"
 #include "bench/relay/procinfo.h"
@@ -43,22 +44,6 @@ std::string tokenOf(const std::string& prefix)
         if (line.rfind("Token=", 0) == 0)
             return line.substr(6);
     return {};
-}
-
-int connectTo(unsigned port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
 }
 
 bool sendAll(int fd, const std::string& bytes)
@@ -154,7 +139,7 @@ private:
 // handshake's answer is left in `rest`.
 int openWebSocket(const std::string& token, std::string& rest)
 {
-    const int fd = connectTo(kWebPort);
+    const int fd = connectLoopback(kWebPort, Connect::Blocking);
     if (fd < 0)
         return -1;
     const std::string request = "GET /socket?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(kWebPort)
@@ -269,7 +254,7 @@ PageLoad loadPage(const std::string& token)
 {
     PageLoad load;
     const std::int64_t start = nowNs();
-    const int page = connectTo(kWebPort);
+    const int page = connectLoopback(kWebPort, Connect::Blocking);
     if (page < 0)
         return load;
     std::string answer;

@@ -1,6 +1,10 @@
 // The screen cells' byte form: a header of little-endian 16-bit numbers and colour bytes, then
-// per line its kind and per cell the code point (4 bytes) and the attributes (1 byte).
+// per line its kind and per cell the code point (4 bytes), the attributes (1 byte), a byte with
+// its width (low two bits) and its count of combining marks (the six above), then those marks
+// (4 bytes each).
 #include "components/host/screencells.h"
+
+#include <algorithm>
 
 namespace tidewire::host {
 
@@ -13,6 +17,12 @@ void put16(std::string& out, int value)
 {
     out.push_back(static_cast<char>(value & 0xFF));
     out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put32(std::string& out, char32_t value)
+{
+    put16(out, static_cast<int>(value & 0xFFFF));
+    put16(out, static_cast<int>(value >> 16));
 }
 
 void putColor(std::string& out, ScreenColor color)
@@ -50,7 +60,7 @@ private:
 std::string encodeScreenCells(const ScreenCells& screen)
 {
     std::string out;
-    out.reserve(18 + screen.lines.size() * (1 + 5 * static_cast<std::size_t>(screen.cols)));
+    out.reserve(18 + screen.lines.size() * (1 + 6 * static_cast<std::size_t>(screen.cols)));
     put16(out, screen.cols);
     put16(out, screen.rows());
     put16(out, screen.cursorRow);
@@ -62,9 +72,12 @@ std::string encodeScreenCells(const ScreenCells& screen)
     for (const ScreenLine& line : screen.lines) {
         out.push_back(static_cast<char>(line.kind));
         for (const ScreenCell& cell : line.cells) {
-            put16(out, static_cast<int>(cell.ch & 0xFFFF));
-            put16(out, static_cast<int>(cell.ch >> 16));
+            put32(out, cell.ch);
             out.push_back(static_cast<char>(cell.attrs));
+            const std::size_t marks = std::min(cell.marks.size(), kMaxScreenMarks);
+            out.push_back(static_cast<char>(static_cast<std::size_t>(cell.width) | marks << 2));
+            for (std::size_t i = 0; i < marks; ++i)
+                put32(out, cell.marks[i]);
         }
     }
     return out;
@@ -88,7 +101,7 @@ std::optional<ScreenCells> decodeScreenCells(std::string_view bytes)
         || screen.cursorRow >= rows || screen.cursorCol >= screen.cols)
         return std::nullopt;
     // Checked against the size first, so a damaged header cannot make us allocate for nothing.
-    if (bytes.size() != 18 + static_cast<std::size_t>(rows) * (1 + 5 * static_cast<std::size_t>(screen.cols)))
+    if (bytes.size() < 18 + static_cast<std::size_t>(rows) * (1 + 6 * static_cast<std::size_t>(screen.cols)))
         return std::nullopt;
     screen.lines.resize(static_cast<std::size_t>(rows));
     for (ScreenLine& line : screen.lines) {
@@ -100,8 +113,15 @@ std::optional<ScreenCells> decodeScreenCells(std::string_view bytes)
         for (ScreenCell& cell : line.cells) {
             cell.ch = in.u32();
             cell.attrs = in.byte();
-            if (cell.ch > 0x10FFFF)
+            const std::uint8_t form = in.byte();
+            if (cell.ch > 0x10FFFF || (form & 3) > static_cast<std::uint8_t>(ScreenCellWidth::WideTail))
                 return std::nullopt;
+            cell.width = static_cast<ScreenCellWidth>(form & 3);
+            for (int mark = form >> 2; mark > 0 && in.ok(); --mark) {
+                cell.marks += in.u32();
+                if (cell.marks.back() > 0x10FFFF)
+                    return std::nullopt;
+            }
         }
     }
     if (!in.ok() || !in.atEnd())

@@ -1,6 +1,6 @@
 // The terminal's screen as the control hands it to its host: every cell of the visible screen
-// (character, attributes), each line's width and height, the cursor, the reversed-screen mode and
-// the three colours, as one byte string. Plain C++: the control encodes what it copied under the
+// (character, attributes, its half of a wide character, combining marks), each line's width and
+// height, the cursor, the reversed-screen mode and the three colours, as one byte string. Plain C++: the control encodes what it copied under the
 // terminal's lock, the host decodes it and may compare two of them.
 #pragma once
 
@@ -14,9 +14,14 @@ namespace tidewire::host {
 
 // The character attribute bits and line kinds are the emulator's own (bold 1, underline 2,
 // blink 4, reverse 8, invisible 16; single, double width, double-height top, bottom).
+// A wide character (CJK, emoji in utf-8) takes two cells: the left holds it, the right a space.
+enum class ScreenCellWidth : std::uint8_t { Narrow, Wide, WideTail };
+
 struct ScreenCell {
     char32_t ch = U' ';
     std::uint8_t attrs = 0;
+    ScreenCellWidth width = ScreenCellWidth::Narrow;
+    std::u32string marks;  // the combining marks that joined the character
     bool operator==(const ScreenCell&) const = default;
 };
 
@@ -47,10 +52,12 @@ struct ScreenCells {
     bool operator==(const ScreenCells&) const = default;
 };
 
+constexpr std::size_t kMaxScreenMarks = 63;
+
 // The byte form: ISO-8859-1 safe (every byte value), so it travels as a BSTR.
 std::string encodeScreenCells(const ScreenCells& screen);
 // Nothing when `bytes` is not a whole, consistent encoding (sizes beyond the terminal's limits,
-// short or trailing data).
+// short or trailing data, more than kMaxScreenMarks marks on a cell).
 std::optional<ScreenCells> decodeScreenCells(std::string_view bytes);
 
 }  // namespace tidewire::host

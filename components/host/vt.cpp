@@ -81,6 +81,15 @@ std::string CVt::ScreenSnapshot(LONG historyLines)
     return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
 }
 
+std::string CVt::KeyBytes(LONG key, LONG modifiers, const std::u16string& text, bool autoRepeat)
+{
+    BSTR typed = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    com::Variant result = invoke(kDispKeyBytes, DISPATCH_METHOD,
+                                 arguments(com::Variant::i4(key), com::Variant::i4(modifiers),
+                                           com::Variant::adoptBstr(typed), com::Variant::boolean(autoRepeat)));
+    return SUCCEEDED(lastResult()) && result.vt == VT_BSTR ? com::ansiFromBstr(result.bstrVal) : std::string();
+}
+
 std::string CVt::ScreenCells()
 {
     com::Variant result = invoke(kDispScreenCells, DISPATCH_METHOD);

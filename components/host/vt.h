@@ -48,6 +48,9 @@ public:
     // The terminal's lines as text, trailing blanks removed, joined with '\n'; with `history`
     // the scroll-back's lines first, oldest first. Nothing when the call fails.
     std::optional<QString> ScreenText(bool history);
+    // The bytes the terminal's keyboard sends for a key (a Qt key, Qt modifiers, the key's text),
+    // as its own window would send them, but sent nowhere; empty for a key that sends nothing.
+    std::string KeyBytes(LONG key, LONG modifiers, const std::u16string& text, bool autoRepeat);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -27,6 +27,8 @@ enum VtDispid : DISPID {
     kDispScreenSnapshot = 44,    // (long history lines) string: the screen as VT220 output, empty when not running
     kDispScreenCells = 45,       // () string: the screen's cells (screencells.h), empty when not running
     kDispScreenText = 46,        // (BOOL with history) string: the screen's text (and the history's before it)
+    kDispKeyBytes = 47,          // (long Qt key, long Qt modifiers, string text, BOOL repeat) string: what
+                                 // the terminal's keyboard sends for that key, sent nowhere
 };
 
 enum VtEventDispid : DISPID {

@@ -149,4 +149,13 @@ bool sendKeyAction(vt::Terminal& terminal, const KeyAction& action, bool numLock
     }
 }
 
+std::string keyActionBytes(vt::Terminal& terminal, const KeyAction& action, bool numLock)
+{
+    std::string bytes;
+    terminal.captureTyped(&bytes);
+    sendKeyAction(terminal, action, numLock);
+    terminal.captureTyped(nullptr);
+    return bytes;
+}
+
 }  // namespace tidewire::vt220

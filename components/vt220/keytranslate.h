@@ -37,5 +37,8 @@ KeyAction translateKey(const KeyPress& press, const KeyMap& keyMap);
 
 // Sends the action's input into the terminal; true when bytes went towards the host.
 bool sendKeyAction(vt::Terminal& terminal, const KeyAction& action, bool numLock);
+// The bytes the key would send from this terminal, sent nowhere (see Terminal::captureTyped);
+// nothing for the clipboard keys, which are the window's own.
+std::string keyActionBytes(vt::Terminal& terminal, const KeyAction& action, bool numLock);
 
 }  // namespace tidewire::vt220

@@ -4,6 +4,7 @@
 #include "components/host/screencells.h"
 #include "components/vt220/colordialog.h"
 #include "components/vt220/keymap.h"
+#include "components/vt220/keytranslate.h"
 #include "components/vt220/screentext.h"
 #include "components/vt220/vtfonts.h"
 
@@ -158,8 +159,12 @@ std::string VT220Control::screenCells()
             ScreenLine& out = cells.lines[static_cast<std::size_t>(row)];
             out.kind = static_cast<ScreenLineKind>(line.attr);
             out.cells.resize(static_cast<std::size_t>(line.cols));
-            for (int col = 0; col < line.cols; ++col)
-                out.cells[static_cast<std::size_t>(col)] = {line[col].ch, line[col].attrs};
+            for (int col = 0; col < line.cols; ++col) {
+                const std::u32string_view marks = line.marks(col);
+                out.cells[static_cast<std::size_t>(col)] = {line[col].ch, line[col].attrs,
+                                                            static_cast<ScreenCellWidth>(line[col].width),
+                                                            std::u32string(marks)};
+            }
         }
     }
     return encodeScreenCells(cells);
@@ -170,6 +175,16 @@ QString VT220Control::screenText(bool withHistory)
 {
     const TerminalFeed::Access terminal = m_feed.access();
     return withHistory ? historyText(terminal->screen()) : vt220::screenText(terminal->screen());
+}
+
+// As the window's own keys are read (key definitions, layouts, Num Lock, the terminal's modes),
+// under the terminal's lock, with the bytes kept instead of sent.
+std::string VT220Control::keyBytes(int key, int modifiers, const QString& text, bool autoRepeat)
+{
+    if (!m_running || !m_widget)
+        return {};
+    const KeyAction action = translateKey({key, Qt::KeyboardModifiers(modifiers), text, autoRepeat}, m_widget->keyMap());
+    return keyActionBytes(*m_feed.access(), action, m_widget->numLock());
 }
 
 bool VT220Control::vtFont(int number)
@@ -571,6 +586,17 @@ const com::DispatchTable& VT220Control::dispatchTable()
                  call.result().vt = VT_BSTR;
                  call.result().bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()),
                                                            static_cast<UINT>(text.size()));
+             });
+         }},
+        {"KeyBytes", kDispKeyBytes, DISPATCH_METHOD, VT_BSTR,
+         {{"key", VT_I4}, {"modifiers", VT_I4}, {"text", VT_BSTR}, {"autoRepeat", VT_BOOL}},
+         [](void* self, DispatchCall& call) {
+             return control(self).guarded([&] {
+                 const BSTR text = call.bstrArg(2);
+                 const QString typed = QString::fromUtf16(text, text ? qsizetype(::SysStringLen(text)) : 0);
+                 call.result().vt = VT_BSTR;
+                 call.result().bstrVal = com::bstrFromAnsi(
+                     control(self).keyBytes(call.i4Arg(0), call.i4Arg(1), typed, call.boolArg(3)));
              });
          }},
     };

@@ -72,6 +72,7 @@ public:
     std::string screenCells();
     // The lines as a user copies them (screentext.h), history first when asked; as far as written.
     QString screenText(bool withHistory);
+    std::string keyBytes(int key, int modifiers, const QString& text, bool autoRepeat);
     bool showHelp = true;
     void setNumLockMode(bool on);
     bool numLockMode() const { return m_numLockMode; }

@@ -41,6 +41,8 @@ public:
     const Appearance& appearance() const { return m_appearance; }
     void setKeyMap(KeyMap keyMap) { m_keyMap = std::move(keyMap); }
     void setNumLock(bool on) { m_numLock = on; }
+    const KeyMap& keyMap() const { return m_keyMap; }
+    bool numLock() const { return m_numLock; }
     // Called after a key or a paste went into the terminal.
     void setInputHandler(std::function<void()> handler) { m_inputHandled = std::move(handler); }
     // Called as each frame begins, before it reads the screen.

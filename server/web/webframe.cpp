@@ -5,6 +5,7 @@
 
 
 using tidewire::host::ScreenCells;
+using tidewire::host::ScreenCellWidth;
 using tidewire::host::ScreenColor;
 using tidewire::host::ScreenLine;
 
@@ -46,6 +47,28 @@ void appendColor(std::string& out, ScreenColor color)
     out += hex;
 }
 
+// Only for a line that has them: the columns where a wide character starts, and the combining
+// marks per column.
+void appendWideAndMarks(std::string& out, const ScreenLine& line)
+{
+    std::string wide, marks;
+    for (std::size_t col = 0; col < line.cells.size(); ++col) {
+        const auto& cell = line.cells[col];
+        if (cell.width == ScreenCellWidth::Wide)
+            wide += (wide.empty() ? "" : ",") + std::to_string(col);
+        if (!cell.marks.empty()) {
+            marks += (marks.empty() ? "[" : ",[") + std::to_string(col) + ",\"";
+            for (char32_t mark : cell.marks)
+                appendCodePoint(marks, mark);
+            marks += "\"]";
+        }
+    }
+    if (!wide.empty())
+        out += ",\"wide\":[" + wide + "]";
+    if (!marks.empty())
+        out += ",\"marks\":[" + marks + "]";
+}
+
 void appendLine(std::string& out, int row, const ScreenLine& line)
 {
     out += "{\"row\":" + std::to_string(row) + ",\"kind\":" + std::to_string(static_cast<int>(line.kind)) + ",\"text\":\"";
@@ -61,7 +84,9 @@ void appendLine(std::string& out, int row, const ScreenLine& line)
         out += "[" + std::to_string(end - at) + "," + std::to_string(line.cells[at].attrs) + "]";
         at = end;
     }
-    out += "]}";
+    out += "]";
+    appendWideAndMarks(out, line);
+    out += "}";
 }
 
 // The keys every frame has; the caller adds the lines.

@@ -1,6 +1,7 @@
 // [Web] through the profile-string functions.
 #include "server/web/websettings.h"
 
+#include "server/listensettings.h"
 #include "server/serversettings.h"
 
 #include "platform/profile/profile.h"
@@ -40,10 +41,8 @@ std::string NewWebToken()
 WebSettings LoadWebSettings()
 {
     WebSettings settings;
-    const std::string port = readKey("Port", "0");
-    char* end = nullptr;
-    const long value = std::strtol(port.c_str(), &end, 10);
-    settings.port = end != port.c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<int>(value) : 0;
+    // A value that is no TCP port keeps the door shut, as 0 does.
+    settings.port = static_cast<int>(ParseListenPort(QString::fromStdString(readKey("Port", "0")).trimmed()).value_or(0));
     settings.address = readKey("Address", "");
     settings.token = readKey("Token", "");
     settings.cert = readKey("Cert", "");

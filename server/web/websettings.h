@@ -1,6 +1,7 @@
 // The browser door's settings, [Web] in the instance's server.ini: Port (0, the default, keeps it
-// closed), Address (empty: every IPv4 address), Token (the secret every request carries), Cert and
-// Key (the PEM files of HTTPS; both or neither) and BrowsersMayType (0: browsers watch only).
+// closed), Address (empty: every IPv4 address), Token (the secret every request carries), Cert
+// and Key (PEM files: given, the door speaks HTTPS only) and BrowsersMayType (0: browsers watch
+// only; 1: their keys go to the device under the server's typing policy).
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ struct WebSettings {
     int port = 0;
     std::string address;
     std::string token;
-    std::string cert;
+    std::string cert;  // both empty: plain HTTP
     std::string key;
     bool browsersMayType = false;
 };

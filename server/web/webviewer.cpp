@@ -4,8 +4,10 @@
 #include "server/web/httprequest.h"
 #include "server/web/webframe.h"
 #include "server/web/webpage.h"
+#include "server/web/webtls.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -30,7 +32,6 @@ CWebViewer::CWebViewer(WebSettings settings, std::string page, ScreenSource sour
     : QObject(parent), m_settings(std::move(settings)), m_page(std::move(page)), m_source(std::move(source)),
       m_webSockets(QStringLiteral("Tidewire"), QWebSocketServer::NonSecureMode)
 {
-    QObject::connect(&m_http, &QTcpServer::newConnection, this, [this] { takeConnections(); });
     QObject::connect(&m_webSockets, &QWebSocketServer::newConnection, this, [this] { takeWebSockets(); });
     m_frameTimer.setInterval(kFrameIntervalMs);
     m_clock.start();
@@ -51,16 +52,42 @@ bool CWebViewer::listen(std::string& error)
         error = "\"" + m_settings.address + "\" is no address";
         return false;
     }
-    if (!m_http.listen(address, static_cast<quint16>(m_settings.port))) {
-        error = m_http.errorString().toStdString();
+    if (m_settings.cert.empty() && m_settings.key.empty()) {
+        m_http = std::make_unique<QTcpServer>();
+    } else {
+        // Given files make it HTTPS or nothing: a plain request never gets through.
+        const std::optional<QSslConfiguration> tls = LoadWebTls(m_settings.cert, m_settings.key, error);
+        if (!tls) {
+            error = "HTTPS: " + error;
+            return false;
+        }
+        auto secure = std::make_unique<QSslServer>();
+        secure->setSslConfiguration(*tls);
+        secure->setHandshakeTimeout(kHeadTimeoutMs);
+        m_http = std::move(secure);
+    }
+    QObject::connect(m_http.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { takeConnections(); });
+    if (!m_http->listen(address, static_cast<quint16>(m_settings.port))) {
+        error = m_http->errorString().toStdString();
+        m_http.reset();
         return false;
     }
     return true;
 }
 
+quint16 CWebViewer::port() const
+{
+    return m_http ? m_http->serverPort() : 0;
+}
+
+bool CWebViewer::secure() const
+{
+    return qobject_cast<const QSslServer*>(m_http.get()) != nullptr;
+}
+
 void CWebViewer::takeConnections()
 {
-    while (QTcpSocket* socket = m_http.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_http->nextPendingConnection()) {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto* deadline = new QTimer(socket);
         deadline->setObjectName(QStringLiteral("headDeadline"));
@@ -113,9 +140,15 @@ void CWebViewer::takeWebSockets()
     while (QWebSocket* socket = m_webSockets.nextPendingConnection()) {
         socket->setMaxAllowedIncomingFrameSize(kMaxMessage);
         socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
-        // Watching only: what a browser sends is read and let go.
         QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
-        m_viewers.push_back(Viewer {socket});
+        QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                         [this, socket](const QString& message) { type(socket, message); });
+        Viewer viewer;
+        viewer.socket = socket;
+        viewer.address = socket->peerAddress().toString();
+        viewer.port = socket->peerPort();
+        viewer.connected = std::time(nullptr);
+        m_viewers.push_back(std::move(viewer));
     }
     if (!m_frameTimer.isActive()) {
         m_frameTimer.start();
@@ -131,6 +164,23 @@ void CWebViewer::sendFrames()
         m_lastBytes.clear();
         return;
     }
+    sendScreen();
+    tellTyping();
+}
+
+// A page leaves the keys to its browser until it is told it may type, and again once it may not.
+void CWebViewer::tellTyping()
+{
+    for (Viewer& viewer : m_viewers)
+        if (const bool may = mayType(viewer); may != viewer.toldMayType) {
+            viewer.toldMayType = may;
+            viewer.socket->sendTextMessage(may ? QStringLiteral("{\"type\":\"typing\",\"allowed\":true}")
+                                               : QStringLiteral("{\"type\":\"typing\",\"allowed\":false}"));
+        }
+}
+
+void CWebViewer::sendScreen()
+{
     std::string bytes = m_source();
     const bool anyBehind = std::any_of(m_viewers.begin(), m_viewers.end(), [](const Viewer& v) { return v.needsFull; });
     if (bytes.empty() || (bytes == m_lastBytes && !anyBehind))
@@ -154,8 +204,11 @@ void CWebViewer::sendFrames()
         if (viewer.needsFull && full.empty())
             full = encodeFullFrame(*now);
         const std::string& frame = viewer.needsFull ? full : change;
-        if (!frame.empty())
+        if (!frame.empty()) {
             viewer.socket->sendTextMessage(QString::fromUtf8(frame.data(), static_cast<qsizetype>(frame.size())));
+            viewer.sent += frame.size();
+            ++viewer.frames;
+        }
         viewer.needsFull = false;
     }
     for (QWebSocket* socket : stalled)
@@ -171,6 +224,69 @@ void CWebViewer::drop(QWebSocket* socket)
         m_viewers.erase(at);
         socket->deleteLater();
     }
+}
+
+CWebViewer::Viewer* CWebViewer::find(const QString& address, UINT port)
+{
+    const auto at = std::find_if(m_viewers.begin(), m_viewers.end(),
+                                 [&](const Viewer& v) { return v.port == port && v.address == address; });
+    return at == m_viewers.end() ? nullptr : &*at;
+}
+
+bool CWebViewer::mayType(Viewer& viewer)
+{
+    viewer.typing.policyAllows = m_keyboard.policyAllows && m_keyboard.policyAllows(viewer.address.toStdString());
+    return m_settings.browsersMayType && m_keyboard.encode && viewer.typing.mayType();
+}
+
+void CWebViewer::type(QWebSocket* socket, const QString& message)
+{
+    const auto at = std::find_if(m_viewers.begin(), m_viewers.end(), [socket](const Viewer& v) { return v.socket == socket; });
+    if (at == m_viewers.end() || !mayType(*at))
+        return;
+    const std::optional<BrowserKey> key = parseBrowserKey(message.toStdString());
+    const std::optional<QtKeyPress> press = key ? qtKeyPressOf(*key) : std::nullopt;
+    if (!press)
+        return;
+    const std::string bytes = m_keyboard.encode(*press);
+    if (!bytes.empty() && m_keyboard.write(bytes))
+        at->typing.typed += bytes.size();
+}
+
+std::vector<ConnectionRow> CWebViewer::rows()
+{
+    std::vector<ConnectionRow> rows;
+    rows.reserve(m_viewers.size());
+    // A browser's refused keys are dropped whole, so it only types or does not ("0x17 only" is
+    // for the clients' redraw request).
+    for (Viewer& viewer : m_viewers)
+        rows.push_back({viewer.address, viewer.port, viewer.connected, viewer.sent, viewer.socket->bytesToWrite(),
+                        mayType(viewer) ? QStringLiteral("yes") : QStringLiteral("no"), viewer.typing.typed,
+                        QStringLiteral("web"), QStringLiteral("%1 frames").arg(viewer.frames)});
+    return rows;
+}
+
+bool CWebViewer::setTyping(const QString& address, UINT port, TypingOverride choice)
+{
+    Viewer* viewer = find(address, port);
+    if (viewer)
+        viewer->typing.override = choice;
+    return viewer != nullptr;
+}
+
+bool CWebViewer::disconnectViewer(const QString& address, UINT port)
+{
+    Viewer* viewer = find(address, port);
+    if (!viewer)
+        return false;
+    // The page is told not to come back; its row goes at once, its connection once closed (or,
+    // if it never answers the close, a while later).
+    QWebSocket* socket = viewer->socket;
+    m_viewers.erase(m_viewers.begin() + (viewer - m_viewers.data()));
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kStallMs, socket, [socket] { socket->abort(); });
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Disconnected"));
+    return true;
 }
 
 std::unique_ptr<CWebViewer> OpenWebViewer(WebSettings settings, CWebViewer::ScreenSource source, QObject* parent,

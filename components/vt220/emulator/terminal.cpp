@@ -42,6 +42,7 @@ bool Terminal::pcKeyPress(PcKey key, Modifiers mods, bool numLock, bool autoRepe
 
 bool Terminal::typeText(std::u32string_view text) { return m_impl->state.typeText(text); }
 bool Terminal::typeBytes(std::string_view bytes) { return m_impl->state.typeBytes(bytes); }
+void Terminal::captureTyped(std::string* into) { m_impl->state.captureTyped(into); }
 void Terminal::hardReset() { m_impl->state.hardReset(); }
 void Terminal::softReset() { m_impl->state.softReset(); }
 void Terminal::printScreen() { m_impl->state.printScreen(true); }

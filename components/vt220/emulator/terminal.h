@@ -158,6 +158,10 @@ public:
     bool typeText(std::u32string_view text);
     // Bytes sent as if typed (key-definition strings).
     bool typeBytes(std::string_view bytes);
+    // While `into` is set, what keys and typed text send is appended to it instead (nothing goes
+    // to the host, nothing is echoed): this terminal's keyboard for a typist elsewhere, with its
+    // modes, layouts, user-defined keys, lock and encoding. Null ends it.
+    void captureTyped(std::string* into);
 
     void hardReset();   // RIS: back to the settings, screen cleared
     void softReset();   // DECSTR

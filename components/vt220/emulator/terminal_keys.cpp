@@ -24,6 +24,10 @@ bool TerminalState::keyPress(Key key, Modifiers mods, bool autoRepeat) {
 
 bool TerminalState::sendTyped(std::string_view bytes) {
     if (m_keyboardLocked || bytes.empty()) return false;
+    if (m_typedCapture) {
+        m_typedCapture->append(bytes);
+        return true;
+    }
     m_events->sendToHost(bytes);
     if (m_localEcho) write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return true;

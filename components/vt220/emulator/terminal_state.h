@@ -30,6 +30,7 @@ public:
     bool keyPress(Key key, Modifiers mods, bool autoRepeat);
     bool typeText(std::u32string_view text);
     bool typeBytes(std::string_view bytes);
+    void captureTyped(std::string* into) { m_typedCapture = into; }
     void hardReset();
     void softReset();
     // The Print Screen key (the user's) or the host's CSI i.
@@ -168,6 +169,7 @@ private:
 
     // modes
     bool m_keyboardLocked = false;
+    std::string* m_typedCapture = nullptr;  // not owned; see Terminal::captureTyped
     bool m_insert = false;
     bool m_localEcho = false;
     bool m_newLine = false;

@@ -6,12 +6,14 @@
   const KIND_CLASS = ["", "dw", "dt", "db"];
   const screenElement = document.getElementById("screen");
   const statusElement = document.getElementById("status");
-  let screen = null;  // {cols, rows, cursor, reverse, colors, lines: [{kind, chars, runs}]}
+  let screen = null;  // {cols, rows, cursor, reverse, colors, lines: [{kind, chars, runs, wide, marks}]}
 
-  function cellSpan(text, attrs, atCursor) {
+  function cellSpan(text, attrs, atCursor, cells) {
     const [fore, back, bold] = screen.colors;
     const span = document.createElement("span");
     span.textContent = text;
+    // A wide character, or one with marks, keeps to its cells whatever its glyph's advance.
+    if (cells) span.style.cssText = "display:inline-block;width:" + cells + "ch";
     const reversed = (((attrs & REVERSE) !== 0) !== screen.reverse) !== atCursor;
     const ink = (attrs & BOLD) ? bold : fore;
     span.style.color = (attrs & INVISIBLE) ? "transparent" : (reversed ? back : ink);
@@ -32,9 +34,17 @@
     const cursorCol = screen.cursor[2] && screen.cursor[0] === row ? screen.cursor[1] : -1;
     const look = (col) => attrsAt[col] | (col === cursorCol ? 256 : 0);
     const shown = line.kind === 0 ? screen.cols : screen.cols >> 1;
+    const alone = (col) => line.wide.has(col) || line.marks.has(col);
     for (let col = 0; col < shown; ) {
+      if (alone(col)) {
+        const cells = line.wide.has(col) ? Math.min(2, shown - col) : 1;
+        const text = line.chars[col] + (line.marks.get(col) || "");
+        inner.appendChild(cellSpan(text, attrsAt[col], col === cursorCol || (cells === 2 && col + 1 === cursorCol), cells));
+        col += cells;
+        continue;
+      }
       let end = col + 1;
-      while (end < shown && look(end) === look(col)) ++end;
+      while (end < shown && look(end) === look(col) && !alone(end)) ++end;
       inner.appendChild(cellSpan(line.chars.slice(col, end).join(""), attrsAt[col], col === cursorCol));
       col = end;
     }
@@ -44,7 +54,8 @@
 
   function takeLines(lines) {
     for (const line of lines)
-      screen.lines[line.row] = { kind: line.kind, chars: Array.from(line.text), runs: line.runs };
+      screen.lines[line.row] = { kind: line.kind, chars: Array.from(line.text), runs: line.runs,
+                                 wide: new Set(line.wide || []), marks: new Map(line.marks || []) };
   }
 
   function redraw(rows) {
@@ -93,16 +104,46 @@
   });
   window.addEventListener("resize", fit);
 
+  // While the server says this browser may type, keys go to it as they were pressed (the key, its
+  // place, its modifiers) and its terminal encodes them. The clipboard keys and lone modifiers
+  // stay the browser's, and every key while it may not.
+  let current = null, mayType = false;  // the open socket; whether the server lets us type
+  const LONE = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Dead", "Unidentified", "Process"]);
+  function setTyping(allowed) {
+    mayType = allowed;
+    document.body.classList.toggle("typing", allowed);  // for the page's style and its tests
+  }
+  function clipboardKey(event) {
+    const insert = event.key === "Insert" && (event.ctrlKey !== event.shiftKey) && !event.altKey;
+    const cv = event.ctrlKey && event.shiftKey && (event.code === "KeyC" || event.code === "KeyV");
+    return insert || cv;
+  }
+  document.addEventListener("keydown", (event) => {
+    if (!mayType || !current || current.readyState !== WebSocket.OPEN || LONE.has(event.key) || clipboardKey(event)) return;
+    current.send(JSON.stringify({ type: "key", key: event.key, code: event.code, shift: event.shiftKey,
+                                 ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey, repeat: event.repeat }));
+    event.preventDefault();
+  });
+
   function connect() {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     const socket = new WebSocket(scheme + "//" + location.host + "/socket" + location.search);
-    socket.onopen = () => { statusElement.hidden = true; };
-    socket.onmessage = (event) => apply(JSON.parse(event.data));
-    socket.onclose = () => {
-      statusElement.textContent = "Disconnected; trying again";
+    socket.onopen = () => { statusElement.hidden = true; setTyping(false); };
+    socket.onmessage = (event) => {
+      const message = JSON.parse(event.data);
+      if (message.type === "typing") setTyping(message.allowed);
+      else apply(message);
+    };
+    socket.onclose = (event) => {
       statusElement.hidden = false;
+      if (event.code === 1008) {  // the server's operator closed this viewer
+        statusElement.textContent = "Disconnected by the server";
+        return;
+      }
+      statusElement.textContent = "Disconnected; trying again";
       setTimeout(connect, 3000);
     };
+    current = socket;
   }
   connect();
 })();

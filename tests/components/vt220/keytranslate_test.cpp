@@ -85,6 +85,32 @@ TEST(KeyTranslate, ActionsReachTheHostAsTheTerminalEncodesThem)
     EXPECT_EQ(host.bytes, "a\x17\x9b" "A\x7f");
 }
 
+// The same keys taken as bytes for a typist elsewhere: what would go out, but nothing sent and,
+// with local echo on, nothing shown; a locked keyboard gives nothing.
+TEST(KeyTranslate, ActionBytesAreWhatWouldBeSentWithNothingSentOrEchoed)
+{
+    struct Host : vt::TerminalEvents {
+        std::string bytes;
+        void sendToHost(std::string_view sent) override { bytes += sent; }
+    } host;
+    vt::Settings echoing;
+    echoing.localEcho = true;
+    vt::Terminal terminal(echoing, &host);
+    const KeyMap none;
+    std::string taken;
+    for (const KeyPress& press : {KeyPress {Qt::Key_A, kNone, QStringLiteral("a")}, KeyPress {Qt::Key_W, kCtrl, {}},
+                                  KeyPress {Qt::Key_Up, kNone, {}}, KeyPress {Qt::Key_Insert, kCtrl, {}}})
+        taken += keyActionBytes(terminal, translateKey(press, none), true);
+    EXPECT_EQ(taken, "a\x17\x9b" "A");
+    EXPECT_EQ(host.bytes, "");
+    EXPECT_EQ(terminal.screen().text(0), "") << "nothing echoed";
+    terminal.write("\x1b[2h");  // KAM: the keyboard locked
+    EXPECT_EQ(keyActionBytes(terminal, translateKey({Qt::Key_A, kNone, QStringLiteral("a")}, none), true), "");
+    terminal.write("\x1b[2l");
+    sendKeyAction(terminal, translateKey({Qt::Key_B, kNone, QStringLiteral("b")}, none), true);
+    EXPECT_EQ(host.bytes, "b") << "keys are sent again once the capture is over";
+}
+
 // In utf-8 typed text goes out in UTF-8 (and the cursor keys in 7 bits).
 TEST(KeyTranslate, TypedTextReachesAUtf8HostInUtf8)
 {

@@ -6,6 +6,7 @@
 
 namespace {
 
+using tidewire::host::ScreenCellWidth;
 using tidewire::host::ScreenCells;
 using tidewire::host::ScreenLine;
 using tidewire::host::ScreenLineKind;
@@ -30,9 +31,12 @@ const std::string kHead = "\"cursor\":[0,0,true],\"reverse\":false,\"colors\":[\
 TEST(ScreenCellsBytes, RoundTripKeepsEveryField)
 {
     ScreenCells screen = screenOf(3, {"ab", "c"});
-    screen.lines[0].cells[1] = {U'\u2500', 1 | 8};
-    screen.lines[1].cells[2] = {U'\U0001F600', 2};
+    screen.lines[0].cells[1] = {U'\u2500', 1 | 8, ScreenCellWidth::Narrow, {}};
+    screen.lines[1].cells[2] = {U'\U0001F600', 2, ScreenCellWidth::Narrow, {}};
     screen.lines[1].kind = ScreenLineKind::DoubleBottom;
+    screen.lines[0].cells[0] = {U'\u4e2d', 0, ScreenCellWidth::Wide, {}};
+    screen.lines[0].cells[1].width = ScreenCellWidth::WideTail;
+    screen.lines[0].cells[2] = {U'e', 0, ScreenCellWidth::Narrow, U"\u0301\u0323"};
     screen.cursorRow = 1;
     screen.cursorCol = 2;
     screen.cursorVisible = false;
@@ -57,7 +61,12 @@ TEST(ScreenCellsBytes, DamagedFormsAreRefused)
         {"cursor off the screen", good.substr(0, 6) + std::string("\x05\0", 2) + good.substr(8)},
         {"line kind 4", good.substr(0, 18) + "\x04" + good.substr(19)},
         {"code point past Unicode", good.substr(0, 19) + std::string("\0\0\x11\0", 4) + good.substr(23)},
+        {"width 3", good.substr(0, 24) + "\x03" + good.substr(25)},
+        {"a mark missing", good.substr(0, 24) + "\x04" + good.substr(25)},
+        {"a mark past Unicode", good.substr(0, 24) + "\x04" + std::string("\0\0\x11\0", 4) + good.substr(25)},
     };
+    EXPECT_TRUE(tidewire::host::decodeScreenCells(good.substr(0, 24) + "\x04" + std::string("\x01\x03\0\0", 4) + good.substr(25)))
+        << "one mark";
     EXPECT_TRUE(tidewire::host::decodeScreenCells(good));
     for (const Case& c : cases)
         EXPECT_FALSE(tidewire::host::decodeScreenCells(c.bytes)) << c.name;
@@ -68,11 +77,25 @@ TEST(WebFrame, FullFrameCarriesEveryLineWithItsRuns)
     ScreenCells screen = screenOf(4, {"Hi\"\\", "x"});
     screen.lines[1].kind = ScreenLineKind::DoubleWidth;
     screen.lines[1].cells[0].attrs = 8;
-    screen.lines[1].cells[1] = {U'\u00e9', 8};
+    screen.lines[1].cells[1] = {U'\u00e9', 8, ScreenCellWidth::Narrow, {}};
     screen.lines[1].cells[3].ch = 0x1B;
     EXPECT_EQ("{\"type\":\"full\",\"cols\":4,\"rows\":2," + kHead + ",\"lines\":["
                   "{\"row\":0,\"kind\":0,\"text\":\"Hi\\\"\\\\\",\"runs\":[[4,0]]},"
                   "{\"row\":1,\"kind\":1,\"text\":\"x\u00e9 \\u001b\",\"runs\":[[2,8],[2,0]]}]}",
+              encodeFullFrame(screen));
+}
+
+TEST(WebFrame, WideCharactersAndCombiningMarksAreNamedByColumn)
+{
+    ScreenCells screen = screenOf(5, {"a  bc"});
+    auto& cells = screen.lines[0].cells;
+    cells[1] = {U'\U0001F600', 0, ScreenCellWidth::Wide, {}};
+    cells[2].width = ScreenCellWidth::WideTail;
+    cells[3].marks = U"\u0301";
+    cells[4].marks = U"\u0308\u0323";
+    EXPECT_EQ("{\"type\":\"full\",\"cols\":5,\"rows\":1," + kHead + ",\"lines\":["
+                  "{\"row\":0,\"kind\":0,\"text\":\"a\U0001F600 bc\",\"runs\":[[5,0]],\"wide\":[1],"
+                  "\"marks\":[[3,\"\u0301\"],[4,\"\u0308\u0323\"]]}]}",
               encodeFullFrame(screen));
 }
 

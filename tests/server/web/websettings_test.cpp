@@ -36,8 +36,9 @@ TEST(WebSettings, PortsAsTheirTable)
         const WebSettings settings = LoadWebSettings();
         EXPECT_EQ(c.port, settings.port) << c.ini;
         EXPECT_FALSE(settings.browsersMayType) << c.ini;
-        if (c.port == 0)
+        if (c.port == 0) {
             EXPECT_EQ(std::string::npos, iniText(ServerIniPath()).find("Token")) << "no token for a closed door: " << c.ini;
+        }
     }
 }
 
