@@ -36,7 +36,7 @@ bool CBKVT100App::InitInstance()
     LoadStdProfileSettings(4);
     auto singleDocument = std::make_unique<CSingleDocTemplate>(
         tidewire::loadString(IDR_MAINFRAME), [] { return std::make_unique<CBKVT100Doc>(); },
-        [this] { return new CMainFrame(this); }, [] { return new CBKVT100View; });
+        [this] { return m_madeFrame = new CMainFrame(this); }, [this] { return new CBKVT100View(m_madeFrame); });
     singleDocument->setFailureDetail([] {
         return tidewire::host::missingControlsDetail({tidewire::host::kTerminalClass, tidewire::host::kSocketClass});
     });

@@ -34,4 +34,7 @@ public:
 private:
     QStringList m_arguments;
     bool m_comInitialized = false;
+    // The frame the document template made last (not owned): the template makes the view right
+    // after it, and the frame is that view's report.
+    CMainFrame* m_madeFrame = nullptr;
 };

@@ -5,11 +5,11 @@
 #include "client/bytearrayvariant.h"
 #include "client/clientstrings.h"
 #include "client/keyguardsetting.h"
-#include "client/mainfrm.h"
 #include "client/receivedrain.h"
 #include "client/serverinfodlg.h"
 #include "client/settings.h"
 #include "client/socketerrors.h"
+#include "client/viewreport.h"
 #include "components/host/sktcontract.h"
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
@@ -29,7 +29,7 @@ constexpr char kConnectByte = '\x17';
 
 }  // namespace
 
-CBKVT100View::CBKVT100View()
+CBKVT100View::CBKVT100View(ViewReport* report) : m_report(report)
 {
     bindCommands();
     bindEvents();
@@ -114,8 +114,8 @@ void CBKVT100View::OnInitialUpdate()
     m_keyGuard = setting.keyGuard;
     readReconnect();
     showState();
-    if (CMainFrame* frame = mainFrame(); frame && !setting.problem.isEmpty())
-        frame->ShowNotice(setting.problem);
+    if (m_report && !setting.problem.isEmpty())
+        m_report->ShowNotice(setting.problem);
 }
 
 void CBKVT100View::OnFileConnect()
@@ -264,19 +264,13 @@ void CBKVT100View::OnDestroy()
     CView::OnDestroy();
 }
 
-CMainFrame* CBKVT100View::mainFrame() const
-{
-    return dynamic_cast<CMainFrame*>(window());
-}
-
 void CBKVT100View::showState()
 {
-    CMainFrame* frame = mainFrame();
-    if (!frame)
+    if (!m_report)
         return;
     QString retrying;
     if (m_reconnectTimer.isActive())
         retrying = m_reconnectTries == 0 ? QStringLiteral("waiting")
                                          : QStringLiteral("try %1 failed: %2").arg(m_reconnectTries).arg(m_lastTryFailure);
-    frame->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0, retrying);
+    m_report->ShowConnectionState(m_connected != 0, m_peer, m_keyGuard != 0, retrying);
 }

@@ -17,11 +17,12 @@
 #include <memory>
 #include <string>
 
-class CMainFrame;
+class ViewReport;
 
 class CBKVT100View : public CView {
 public:
-    CBKVT100View();
+    // `report` is where the connection state and the notices go (not owned; null: nowhere).
+    explicit CBKVT100View(ViewReport* report);
     ~CBKVT100View() override;
 
     void OnInitialUpdate() override;
@@ -74,13 +75,13 @@ private:
     void reconnectTry();
     void stopReconnecting();
     void OnHelpContents();
-    // Tells the frame's status bar the connection and KeyGuard state.
+    // Tells the report the connection and KeyGuard state.
     void showState();
-    CMainFrame* mainFrame() const;
     // The detail of a failed connect's box: where it went and the system's reason; empty for
     // any other error code.
     QString connectFailureDetail(SHORT code);
 
+    ViewReport* m_report;  // not owned
     std::unique_ptr<tidewire::host::CSkt> m_pSkt;
     std::unique_ptr<tidewire::host::CVt> m_pVt;
     int m_connected = 0;

@@ -4,22 +4,22 @@
 // and whether typing reaches the device.
 #pragma once
 
+#include "client/viewreport.h"
 #include "platform/framework/sdi.h"
 #include "platform/framework/statusbar.h"
 
 class QToolBar;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public ViewReport {
 public:
     explicit CMainFrame(CCmdTarget* application);
 
-    // "Connected to ADDRESS", "Disconnected" or, with `retrying` saying how far the automatic
-    // reconnection is, "Reconnecting to ADDRESS, <retrying>"; then the KeyGuard state. The
-    // message pane's text while no prompt is up; the toolbar follows the new state.
-    void ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying = {});
+    // The connection state is the message pane's text while no prompt is up; the toolbar follows
+    // the new state.
+    void ShowConnectionState(bool connected, const QString& address, bool keyGuard, const QString& retrying) override;
     QString connectionStateText() const { return m_state; }
-    // A notice in the message pane until the next prompt replaces it.
-    void ShowNotice(const QString& text);
+    // A notice goes to the message pane.
+    void ShowNotice(const QString& text) override;
     QString noticeText() const;
 
 protected:

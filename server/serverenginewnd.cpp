@@ -467,26 +467,23 @@ void CServerEngineWnd::writeToTerminal(const BYTE* text, DWORD length)
     m_terminal->SetWriteData(m_terminalText.c_str());
 }
 
-// Reads the `waiting` bytes and, with several clients, goes on reading while the driver holds more
-// and the read buffer has room, so that one chunk takes up to 10000 bytes. A pty's queue
+// Reads the `waiting` bytes and, with several clients, goes on taking what has arrived meanwhile
+// while the read buffer has room, so that one chunk takes up to 10000 bytes. A pty's queue
 // holds at most 4095 bytes, and each chunk costs every client one send whatever its size: on a
-// busy line gathering cuts the sends per byte by more than half. Its price is that the next query
-// waits for the driver to refill its queue (about 25 us on a pty), which otherwise happens while
-// the chunk is being sent; with fewer than kGatherClients clients that wait costs more than the
-// sends it saves. Nothing waits for bytes that are not on their way, so a quiet line's byte goes
-// out at once. A failure after some bytes were read is handed back in `failure`, so those bytes
-// still reach the clients first.
+// busy line gathering cuts the sends per byte by more than half. Each further read takes what has
+// arrived without asking for the count first (a pty's read first waits for what its driver is
+// still moving, about 25 us), and the first that finds nothing ends the chunk; with fewer than
+// kGatherClients clients that wait costs more than the sends it saves. Nothing waits for bytes
+// that are not on their way, so a quiet line's byte goes out at once. A failure after some bytes
+// were read is handed back in `failure`, so those bytes still reach the clients first.
 UINT CServerEngineWnd::readBurst(BYTE* raw, DWORD waiting, std::exception_ptr& failure)
 {
     UINT got = m_portFile->Read(raw, std::min<DWORD>(waiting, kTransferBufferSize));
     if (m_clients.size() < kGatherClients)
         return got;
     try {
-        for (UINT last = got; last > 0 && got < kTransferBufferSize; got += last) {
-            waiting = m_portFile->BytesWaiting();
-            const DWORD room = kTransferBufferSize - got;
-            last = waiting == 0 ? 0 : m_portFile->Read(raw + got, std::min(waiting, room));
-        }
+        for (UINT last = got; last > 0 && got < kTransferBufferSize; got += last)
+            last = m_portFile->ReadArrived(raw + got, kTransferBufferSize - got);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -22,30 +22,45 @@ void TerminalFeed::stop()
 
 bool TerminalFeed::write(std::string_view bytes)
 {
-    if (bytes.empty())
+    if (bytes.empty() || (bytes.size() <= kParseAtOnceBytes && parsedAtOnce(bytes)))
         return true;
-    if (bytes.size() <= kParseAtOnceBytes) {
-        // The parser thread takes a write only while it holds the terminal's lock: holding it with
-        // nothing queued, no earlier byte can be waiting.
-        std::unique_lock terminal(m_terminalLock, std::try_to_lock);
-        if (terminal.owns_lock()) {
-            std::lock_guard queue(m_queueLock);
-            if (m_queue.empty()) {
-                m_terminal.write(bytes);
-                return true;
-            }
-        }
-    }
+    return queue(std::string(bytes));
+}
+
+bool TerminalFeed::take(std::string&& bytes)
+{
+    if (bytes.empty() || (bytes.size() <= kParseAtOnceBytes && parsedAtOnce(bytes)))
+        return true;
+    return queue(std::move(bytes));
+}
+
+bool TerminalFeed::parsedAtOnce(std::string_view bytes)
+{
+    // The parser thread takes a write only while it holds the terminal's lock: holding it with
+    // nothing queued, no earlier byte can be waiting.
+    std::unique_lock terminal(m_terminalLock, std::try_to_lock);
+    if (!terminal.owns_lock())
+        return false;
+    std::lock_guard queue(m_queueLock);
+    if (!m_queue.empty())
+        return false;
+    m_terminal.write(bytes);
+    return true;
+}
+
+bool TerminalFeed::queue(std::string&& bytes)
+{
     bool parseHere = false;
     bool wake = false;
     {
         std::lock_guard queue(m_queueLock);
-        m_queue.emplace_back(bytes);
         m_queuedBytes += bytes.size();
+        m_queue.push_back(std::move(bytes));
         parseHere = m_queuedBytes > kQueueLimit || m_stop;
         if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
-        // A parser at work looks at the queue again before it sleeps: only a sleeping one is woken.
+        // A parser at work, or in its pause, looks at the queue again before it sleeps: only a
+        // sleeping one is woken.
         wake = std::exchange(m_parserWaiting, false);
     }
     if (parseHere) {
@@ -106,6 +121,10 @@ void TerminalFeed::run()
     for (;;) {
         {
             std::unique_lock queue(m_queueLock);
+            // A stream's next write comes soon: looked for again after the pause, unwoken; only a
+            // queue still empty then puts the parser to sleep until a writer wakes it.
+            if (!m_stop && m_queue.empty())
+                m_wake.wait_for(queue, kStreamPause, [this] { return m_stop || !m_queue.empty(); });
             while (!m_stop && m_queue.empty()) {
                 m_parserWaiting = true;
                 m_wake.wait(queue);

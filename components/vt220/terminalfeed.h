@@ -6,7 +6,10 @@
 // a time, each under the terminal's lock. A small write with nothing queued is parsed at once on
 // the writer's thread instead (handing it over would cost more than parsing it), and so is the
 // whole queue when it has grown past kQueueLimit (a writer faster than the parser waits for it
-// that way, and memory stays bounded). Three ways in, each named for what it does:
+// that way, and memory stays bounded). A parser that has emptied the queue looks again after
+// kStreamPause before it sleeps: a stream's next write comes within that time, so the writer
+// seldom has a sleeping parser to wake (each wake-up is a system call on the writer's path).
+// Three ways in, each named for what it does:
 // - current(): the terminal as far as it has been parsed, for reading (painting, the screen as
 //   text); it never parses.
 // - drain(): parses, on the caller's thread, what is still queued; for whoever must act on every
@@ -21,14 +24,16 @@
 // m_queueLock guards the queue, its byte count, the stop flag and whether the parser sleeps.
 // The order is m_terminalLock, then m_queueLock: the parser takes a write off the queue only
 // while it holds the terminal, so a write found under both locks with the queue empty can be
-// parsed at once, in order. Nothing takes the terminal's lock while holding the queue's. The parsed handler runs with neither held on the
-// parser thread and after drain(), but inside access() with the terminal's held, so it only
-// arranges for later work (a lock it takes comes after the terminal's, as the terminal's events'
-// do). An access is never taken while another is held: the lock is a plain mutex.
+// parsed at once, in order. Nothing takes the terminal's lock while holding the queue's. The
+// parsed handler runs with neither held on the parser thread and after drain(), but inside
+// access() with the terminal's held, so it only arranges for later work (a lock it takes comes
+// after the terminal's, as the terminal's events' do). An access is never taken while another is
+// held: the lock is a plain mutex.
 #pragma once
 
 #include "components/vt220/emulator/terminal.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -44,6 +49,8 @@ class TerminalFeed {
 public:
     static constexpr std::size_t kParseAtOnceBytes = 256;
     static constexpr std::size_t kQueueLimit = std::size_t {1} << 20;
+    // How long the parser waits, unwoken, for a stream's next write before it sleeps.
+    static constexpr std::chrono::milliseconds kStreamPause {2};
 
     explicit TerminalFeed(vt::Terminal& terminal);
     // Stops the parser thread (a parse under way is finished first); what is still queued is
@@ -59,6 +66,8 @@ public:
 
     // Queues `bytes`, or parses them before returning; true when they were parsed before returning.
     bool write(std::string_view bytes);
+    // As write(), taking the bytes over: queued as they are, without a copy.
+    bool take(std::string&& bytes);
 
     // Parses what is queued on this thread; true when there was something.
     bool drain();
@@ -84,6 +93,8 @@ public:
 
 private:
     void run();
+    bool parsedAtOnce(std::string_view bytes);
+    bool queue(std::string&& bytes);
     bool takeNext(std::string& next);  // the terminal's lock held
     bool parseQueued();                // the terminal's lock held
 

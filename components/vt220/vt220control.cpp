@@ -101,21 +101,21 @@ bool VT220Control::initialize(const std::string& name)
 // The caller (the server's serial pass, the client's receive handler) may be running inside one
 // of our dialogs' event loops: what it writes is parsed now and its events wait for the dialog's
 // call to end, instead of the write being refused and lost.
-HRESULT VT220Control::putWriteData(const std::string& text)
+HRESULT VT220Control::putWriteData(std::string text)
 {
     if (m_inCall && m_dialogs > 0) {
-        writeData(text);
+        writeData(std::move(text));
         return S_OK;
     }
-    return guarded([&] { writeData(text); });
+    return guarded([&] { writeData(std::move(text)); });
 }
 
-void VT220Control::writeData(const std::string& text)
+void VT220Control::writeData(std::string text)
 {
     if (!m_running || text.empty())
         return;
     // Queued for the feed's thread, the screen changes later: parsedElsewhere() follows.
-    if (m_feed.write(text) && m_widget)
+    if (m_feed.take(std::move(text)) && m_widget)
         m_widget->screenChanged();
 }
 

@@ -62,7 +62,7 @@ public:
 
     // The operations, each run under the call guard by the table's handlers.
     bool initialize(const std::string& name);
-    void writeData(const std::string& text);
+    void writeData(std::string text);
     bool vtFont(int number);
     bool configureColor();
     bool saveConfig(const std::string& name);
@@ -88,7 +88,7 @@ public:
     template <class F>
     HRESULT guarded(F&& call);
     // WriteData: guarded, or taken while one of the control's dialogs runs.
-    HRESULT putWriteData(const std::string& text);
+    HRESULT putWriteData(std::string text);
 
 private:
     friend Object;

@@ -10,17 +10,26 @@ namespace {
 
 constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 
-// A block for byteLength bytes of text plus a wide NUL; the text starts zero-filled.
-BSTR allocateBytes(std::size_t byteLength)
+// A block for byteLength bytes of text plus a wide NUL; the text starts zero-filled, or is left
+// for the caller to fill.
+BSTR allocateBytes(std::size_t byteLength, bool zeroFilled = true)
 {
     if (byteLength > std::numeric_limits<std::uint32_t>::max() - kPrefix - sizeof(OLECHAR))
         return nullptr;
-    auto* block = static_cast<unsigned char*>(std::calloc(1, kPrefix + byteLength + sizeof(OLECHAR)));
+    const std::size_t size = kPrefix + byteLength + sizeof(OLECHAR);
+    auto* block = static_cast<unsigned char*>(zeroFilled ? std::calloc(1, size) : std::malloc(size));
     if (!block)
         return nullptr;
     const auto length = static_cast<std::uint32_t>(byteLength);
     std::memcpy(block, &length, kPrefix);
+    std::memset(block + size - sizeof(OLECHAR), 0, sizeof(OLECHAR));
     return reinterpret_cast<BSTR>(block + kPrefix);
+}
+
+void widen(std::string_view ansi, char16_t* wide)
+{
+    for (std::size_t i = 0; i < ansi.size(); ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(ansi[i]));
 }
 
 unsigned char* blockOf(BSTR text)
@@ -90,8 +99,7 @@ namespace tidewire::com {
 std::u16string wideFromAnsi(std::string_view ansi)
 {
     std::u16string wide(ansi.size(), u'\0');
-    for (std::size_t i = 0; i < ansi.size(); ++i)
-        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(ansi[i]));
+    widen(ansi, wide.data());
     return wide;
 }
 
@@ -103,10 +111,14 @@ std::string ansiFromWide(std::u16string_view wide)
     return ansi;
 }
 
+// Widened straight into the new string: the writers of large texts (the terminal's host output)
+// pay one allocation and one pass.
 BSTR bstrFromAnsi(std::string_view ansi)
 {
-    const std::u16string wide = wideFromAnsi(ansi);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    BSTR text = allocateBytes(ansi.size() * sizeof(OLECHAR), false);
+    if (text)
+        widen(ansi, text);
+    return text;
 }
 
 std::string ansiFromBstr(BSTR text)

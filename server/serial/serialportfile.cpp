@@ -201,18 +201,37 @@ UINT CSerialPortFile::Read(void* buffer, UINT count)
         const int error = n == 0 ? EIO : errno;  // end of file on a tty: the line hung up
         if (error == EINTR)
             continue;
-        if (error != EAGAIN) {
-            if (isHangUpError(error))
-                noteHangUp();
-            raise(QStringLiteral("Reading from the port failed: %1.")
-                      .arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
+        if (error != EAGAIN)
+            raiseReadFailure(error);
         const int wait = remaining(std::min(totalDeadline, intervalDeadline));
         if (wait == 0)
             break;
         m_device.waitFor(POLLIN, wait);
     }
     return got;
+}
+
+UINT CSerialPortFile::ReadArrived(void* buffer, UINT count)
+{
+    if (!IsOpen() || count == 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = m_device.readSome(buffer, count);
+        if (n > 0)
+            return static_cast<UINT>(n);
+        const int error = n == 0 ? EIO : errno;
+        if (error == EAGAIN)
+            return 0;
+        if (error != EINTR)
+            raiseReadFailure(error);
+    }
+}
+
+void CSerialPortFile::raiseReadFailure(int error)
+{
+    if (isHangUpError(error))
+        noteHangUp();
+    raise(QStringLiteral("Reading from the port failed: %1.").arg(systemText(error)));
 }
 
 void CSerialPortFile::Write(const void* buffer, UINT count)

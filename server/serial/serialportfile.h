@@ -96,6 +96,9 @@ public:
 
     // Reads up to `count` bytes within the read time-outs; fewer when they expire.
     UINT Read(void* buffer, UINT count);
+    // Reads up to `count` of the bytes that have arrived, without waiting: 0 when none has.
+    // Throws as Read does.
+    UINT ReadArrived(void* buffer, UINT count);
     // Hands `count` bytes to the device without waiting: what it does not take at once is queued.
     // Throws when the write fails at once (a hung-up line); later failures go to the handler.
     void Write(const void* buffer, UINT count);
@@ -144,6 +147,7 @@ private:
     void noteHangUp();
     bool noticeHangUpLocked();
     [[noreturn]] void raise(const QString& failure);
+    [[noreturn]] void raiseReadFailure(int error);
     int remaining(long long deadlineMs) const;
     void reportDroppedWrite(UINT written, UINT count, int error);
 
