@@ -14,7 +14,7 @@ namespace {
 struct Key {
     const char* key;
     const char* code;
-    QStringList modifiers;
+    QStringList modifiers = {};
 };
 
 // The typing fixture: browsers may type unless a case's server.ini says otherwise.
