@@ -78,12 +78,21 @@ int CTelnetClientSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
     }
     // The device bytes whose telnet form went out; a 0xFF cut between its two halves counts as
     // sent, and its second half goes before anything else.
+    // Walked run by run, not byte by byte: a client whose socket is full takes part of nearly
+    // every chunk, and with many clients a loop per byte would cost more than the sends.
+    const auto wireSent = static_cast<std::size_t>(sent);
     std::size_t taken = 0;
-    for (std::size_t wire = 0; wire < static_cast<std::size_t>(sent); ++taken) {
-        const std::size_t width = bytes[taken] == telnet::IAC ? 2 : 1;
-        if (wire + width > static_cast<std::size_t>(sent))
+    for (std::size_t wire = 0; wire < wireSent;) {
+        const auto* ff = static_cast<const Byte*>(std::memchr(bytes + taken, telnet::IAC, length - taken));
+        const std::size_t plain = ff ? static_cast<std::size_t>(ff - (bytes + taken)) : length - taken;
+        if (wire + plain >= wireSent) {
+            taken += wireSent - wire;
+            break;
+        }
+        taken += plain + 1;  // the plain run, then the 0xFF
+        wire += plain + 2;
+        if (wire > wireSent)
             m_pending.assign(1, static_cast<char>(telnet::IAC));
-        wire += width;
     }
     if (!m_pending.empty())
         sendPending();

@@ -2,12 +2,15 @@
 // a client starts, which the port layer makes (recorded: a pty shows none) and which ends with
 // the client that left it on.
 #include "server/serverenginewnd.h"
+#include "server/telnet/telnetclientsocket.h"
 #include "server/telnet/telnetdoor.h"
 #include "tests/server/inprocess.h"
 #include "tests/server/serial/breakrecorder.h"
 
 #include <algorithm>
 #include <fstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tidewire::test {
 namespace {
@@ -117,6 +120,66 @@ TEST_F(TelnetDoorInProcess, AClientThatMayNotTypeSendsNoBreak)
     EXPECT_EQ(deviceRead(1), "\x17");
     EXPECT_TRUE(serialtest::BreakRecorder::calls().empty());
     EXPECT_FALSE(engine->GetPortFile()->IsBreakOn());
+}
+
+// A client whose connection takes only part of a chunk: the device bytes counted as taken are
+// exactly those whose telnet form went out, a 0xFF cut between its halves included, so nothing is
+// lost or doubled however the sends are cut.
+TEST(TelnetClientSend, PartialSendsCountTheDeviceBytesWhoseTelnetFormWentOut)
+{
+    std::string everyValue;
+    for (int i = 0; i < 256; ++i)
+        everyValue += static_cast<char>(i);
+    const struct {
+        const char* name;
+        std::string unit;
+    } cases[] = {
+        {"every byte value", everyValue},
+        {"all 0xFF", std::string(1, '\xff')},
+        {"0xFF then a letter", "\xff" "A"},
+        {"a letter then two 0xFF", "A\xff\xff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string stream;
+        while (stream.size() < 60000)
+            stream += c.unit;
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        const int small = 4096;
+        setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        CTelnetClientSocket client(nullptr, false);
+        ASSERT_TRUE(client.Attach(ends[0]));
+        std::string wire;
+        std::size_t taken = 0;
+        int partial = 0;
+        const auto drain = [&] {
+            char buffer[65536];
+            for (ssize_t n; (n = recv(ends[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+                wire.append(buffer, static_cast<std::size_t>(n));
+        };
+        while (taken < stream.size()) {
+            const std::size_t offered = std::min<std::size_t>(10000, stream.size() - taken);
+            const int sent = client.Send(stream.data() + taken, static_cast<int>(offered));
+            ASSERT_GE(sent, 0);
+            partial += sent > 0 && static_cast<std::size_t>(sent) < offered;
+            taken += static_cast<std::size_t>(sent);
+            drain();
+            client.OnSend(0);  // what the writable socket's event does: the cut 0xFF's half first
+        }
+        drain();
+        EXPECT_GT(partial, 0) << "no send was cut short, so this proved nothing";
+        std::string decoded;
+        for (std::size_t i = 0; i < wire.size(); ++i) {
+            decoded += wire[i];
+            if (wire[i] == '\xff') {
+                ASSERT_LT(i + 1, wire.size()) << "a 0xFF without its double at the end";
+                ASSERT_EQ(wire[++i], '\xff') << "at wire byte " << i;
+            }
+        }
+        EXPECT_TRUE(decoded == stream) << decoded.size() << " bytes decoded of " << stream.size();
+        close(ends[1]);
+    }
 }
 
 }  // namespace
