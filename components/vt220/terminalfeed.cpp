@@ -59,8 +59,7 @@ bool TerminalFeed::queue(std::string&& bytes)
         parseHere = m_queuedBytes > kQueueLimit || m_stop;
         if (!m_thread.joinable() && !parseHere)
             m_thread = std::thread([this] { run(); });
-        // A parser at work, or in its pause, looks at the queue again before it sleeps: only a
-        // sleeping one is woken.
+        // A parser at work looks at the queue again before it sleeps: only a sleeping one is woken.
         wake = std::exchange(m_parserWaiting, false);
     }
     if (parseHere) {
@@ -121,10 +120,6 @@ void TerminalFeed::run()
     for (;;) {
         {
             std::unique_lock queue(m_queueLock);
-            // A stream's next write comes soon: looked for again after the pause, unwoken; only a
-            // queue still empty then puts the parser to sleep until a writer wakes it.
-            if (!m_stop && m_queue.empty())
-                m_wake.wait_for(queue, kStreamPause, [this] { return m_stop || !m_queue.empty(); });
             while (!m_stop && m_queue.empty()) {
                 m_parserWaiting = true;
                 m_wake.wait(queue);

@@ -6,10 +6,7 @@
 // a time, each under the terminal's lock. A small write with nothing queued is parsed at once on
 // the writer's thread instead (handing it over would cost more than parsing it), and so is the
 // whole queue when it has grown past kQueueLimit (a writer faster than the parser waits for it
-// that way, and memory stays bounded). A parser that has emptied the queue looks again after
-// kStreamPause before it sleeps: a stream's next write comes within that time, so the writer
-// seldom has a sleeping parser to wake (each wake-up is a system call on the writer's path).
-// Three ways in, each named for what it does:
+// that way, and memory stays bounded). Three ways in, each named for what it does:
 // - current(): the terminal as far as it has been parsed, for reading (painting, the screen as
 //   text); it never parses.
 // - drain(): parses, on the caller's thread, what is still queued; for whoever must act on every
@@ -33,7 +30,6 @@
 
 #include "components/vt220/emulator/terminal.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -49,8 +45,6 @@ class TerminalFeed {
 public:
     static constexpr std::size_t kParseAtOnceBytes = 256;
     static constexpr std::size_t kQueueLimit = std::size_t {1} << 20;
-    // How long the parser waits, unwoken, for a stream's next write before it sleeps.
-    static constexpr std::chrono::milliseconds kStreamPause {2};
 
     explicit TerminalFeed(vt::Terminal& terminal);
     // Stops the parser thread (a parse under way is finished first); what is still queued is
