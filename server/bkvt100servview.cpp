@@ -104,11 +104,13 @@ int CBKVT100ServView::OnCreate()
     return 0;
 }
 
-// Browsers' keys: the terminal encodes them, the typing policy says who may, the port takes them.
+// Browsers' keys: the terminal encodes them, the typing policy says who may, the port takes them;
+// the device log has the browsers' comings, typing and goings as it has the clients'.
 void CBKVT100ServView::attachWebKeyboard()
 {
     if (!m_pWebViewer)
         return;
+    m_pWebViewer->setLog(&m_pEngine->DeviceLog());
     tidewire::host::CVt* terminal = m_pTerminal.get();
     m_pWebViewer->setKeyboard({
         [terminal](const QtKeyPress& key) { return terminal->KeyBytes(key.key, key.modifiers, key.text, key.autoRepeat); },

@@ -20,6 +20,11 @@ std::string who(const CClientSocket& client)
 {
     return client.m_peerAddress.toStdString() + " " + std::to_string(client.m_peerPort);
 }
+
+std::string viewer(const QString& address, unsigned port)
+{
+    return address.toStdString() + " " + std::to_string(port) + " (web)";
+}
 }  // namespace
 
 CDeviceLog::CDeviceLog(Clock clock) : m_clock(clock ? std::move(clock) : Clock(systemMicros))
@@ -119,11 +124,31 @@ void CDeviceLog::clientLeft(const CClientSocket& client)
 
 void CDeviceLog::clientTyped(const CClientSocket& client, const unsigned char* bytes, std::size_t size)
 {
+    typed(who(client), bytes, size);
+}
+
+void CDeviceLog::viewerConnected(const QString& address, unsigned port)
+{
+    event("client connected " + viewer(address, port));
+}
+
+void CDeviceLog::viewerLeft(const QString& address, unsigned port, CloseReason reason)
+{
+    event("client left " + viewer(address, port) + ": " + closeReasonText(reason).toStdString());
+}
+
+void CDeviceLog::viewerTyped(const QString& address, unsigned port, const std::string& bytes)
+{
+    typed(viewer(address, port), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+void CDeviceLog::typed(const std::string& who, const unsigned char* bytes, std::size_t size)
+{
     if (!m_writer || size == 0)
         return;
-    event("client typed " + who(client) + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
+    event("client typed " + who + ": " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
     if (m_settings.typedBytes)
-        m_writer->add(Kind::Typed, m_clock(), who(client) + "\n" + std::string(reinterpret_cast<const char*>(bytes), size));
+        m_writer->add(Kind::Typed, m_clock(), who + "\n" + std::string(reinterpret_cast<const char*>(bytes), size));
 }
 
 void CDeviceLog::sync()

@@ -16,6 +16,7 @@
 #include <string>
 
 class CClientSocket;
+enum class CloseReason;
 
 class CDeviceLog {
 public:
@@ -40,11 +41,16 @@ public:
     void clientConnected(const CClientSocket& client);
     void clientLeft(const CClientSocket& client);
     void clientTyped(const CClientSocket& client, const unsigned char* bytes, std::size_t size);
+    // A browser watching through the web viewer, logged as a client of kind "web".
+    void viewerConnected(const QString& address, unsigned port);
+    void viewerLeft(const QString& address, unsigned port, CloseReason reason);
+    void viewerTyped(const QString& address, unsigned port, const std::string& bytes);
     void event(const std::string& text);
     // Waits until the writer has everything so far (tests).
     void sync();
 
 private:
+    void typed(const std::string& who, const unsigned char* bytes, std::size_t size);
     void startWriter();
     void checkTrouble();
 

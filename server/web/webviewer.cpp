@@ -12,6 +12,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 using tidewire::host::ScreenCells;
@@ -40,8 +41,13 @@ CWebViewer::CWebViewer(WebSettings settings, std::string page, ScreenSource sour
 
 CWebViewer::~CWebViewer()
 {
-    for (const Viewer& viewer : m_viewers)
+    // Taken out first: a socket's end, signalled while it is deleted, finds no viewer to drop.
+    const std::vector<Viewer> leaving = std::exchange(m_viewers, {});
+    for (const Viewer& viewer : leaving) {
+        if (m_log)
+            m_log->viewerLeft(viewer.address, viewer.port, CloseReason::Closed);
         delete viewer.socket;
+    }
 }
 
 bool CWebViewer::listen(std::string& error)
@@ -148,6 +154,8 @@ void CWebViewer::takeWebSockets()
         viewer.address = socket->peerAddress().toString();
         viewer.port = socket->peerPort();
         viewer.connected = std::time(nullptr);
+        if (m_log)
+            m_log->viewerConnected(viewer.address, viewer.port);
         m_viewers.push_back(std::move(viewer));
     }
     if (!m_frameTimer.isActive()) {
@@ -195,8 +203,10 @@ void CWebViewer::sendScreen()
         if (viewer.socket->bytesToWrite() > kMaxQueued) {
             if (viewer.stalledSince < 0)
                 viewer.stalledSince = m_clock.elapsed();
-            else if (m_clock.elapsed() - viewer.stalledSince > kStallMs)
+            else if (m_clock.elapsed() - viewer.stalledSince > kStallMs) {
+                viewer.leaving = CloseReason::StoppedReading;
                 stalled.push_back(viewer.socket);
+            }
             viewer.needsFull = true;
             continue;
         }
@@ -221,6 +231,8 @@ void CWebViewer::drop(QWebSocket* socket)
 {
     const auto at = std::find_if(m_viewers.begin(), m_viewers.end(), [socket](const Viewer& v) { return v.socket == socket; });
     if (at != m_viewers.end()) {
+        if (m_log)
+            m_log->viewerLeft(at->address, at->port, at->leaving);
         m_viewers.erase(at);
         socket->deleteLater();
     }
@@ -249,8 +261,11 @@ void CWebViewer::type(QWebSocket* socket, const QString& message)
     if (!press)
         return;
     const std::string bytes = m_keyboard.encode(*press);
-    if (!bytes.empty() && m_keyboard.write(bytes))
+    if (!bytes.empty() && m_keyboard.write(bytes)) {
         at->typing.typed += bytes.size();
+        if (m_log)
+            m_log->viewerTyped(at->address, at->port, bytes);
+    }
 }
 
 std::vector<ConnectionRow> CWebViewer::rows()
@@ -282,6 +297,8 @@ bool CWebViewer::disconnectViewer(const QString& address, UINT port)
     // The page is told not to come back; its row goes at once, its connection once closed (or,
     // if it never answers the close, a while later).
     QWebSocket* socket = viewer->socket;
+    if (m_log)
+        m_log->viewerLeft(viewer->address, viewer->port, CloseReason::Disconnected);
     m_viewers.erase(m_viewers.begin() + (viewer - m_viewers.data()));
     QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(kStallMs, socket, [socket] { socket->abort(); });

@@ -19,7 +19,9 @@
 #pragma once
 
 #include "components/host/screencells.h"
+#include "server/clientsocket.h"
 #include "server/connectionrow.h"
+#include "server/history/devicelog.h"
 #include "server/web/browserkey.h"
 #include "server/typing/clienttyping.h"
 #include "server/web/websettings.h"
@@ -66,6 +68,9 @@ public:
         std::function<bool(const std::string& bytes)> write;
     };
     void setKeyboard(Keyboard keyboard) { m_keyboard = std::move(keyboard); }
+    // Where the viewers' comings, typing and goings are logged, as the clients' are (not owned;
+    // it outlives the door).
+    void setLog(CDeviceLog* log) { m_log = log; }
 
     // The viewers as connection list rows of kind "web", and the operator's word for one of them
     // by its address and port (false when no viewer has them).
@@ -99,6 +104,7 @@ private:
         std::uint64_t frames = 0;
         ClientTyping typing;
         bool toldMayType = false;  // what its page was last told
+        CloseReason leaving = CloseReason::Closed;  // why, once its connection goes
     };
     Viewer* find(const QString& address, UINT port);
     // Whether its keys go through now: the door's setting, the policy, the operator's word.
@@ -115,6 +121,7 @@ private:
     std::string m_lastBytes;
     std::optional<tidewire::host::ScreenCells> m_last;
     Keyboard m_keyboard;
+    CDeviceLog* m_log = nullptr;
 };
 
 // The door of server.ini's [Web] settings; none when they keep it closed, when the page cannot be

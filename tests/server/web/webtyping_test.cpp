@@ -2,11 +2,17 @@
 // server's terminal encodes them (its cursor-key mode, its function keys, its encoding); without
 // it, or where the typing policy refuses the viewer's address, they are dropped whole. The
 // connection list shows the viewers (kind "web") and its row actions apply to them.
+#include "components/devicelog/logrecord.h"
 #include "server/connectionlistdlg.h"
+#include "server/serverenginewnd.h"
 #include "tests/server/web/webfixture.h"
 
 #include <QAction>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tidewire::test {
 namespace {
@@ -177,6 +183,55 @@ TEST_F(WebTyping, TheTypingPolicyRefusesTheViewersAddressAndTheRowActionsDecide)
     EXPECT_EQ(0u, view->GetWebViewer()->viewers());
     list->RefreshList();
     EXPECT_EQ("No clients connected", rows->topLevelItem(0)->text(CConnectionListDlg::kAddress).toStdString());
+}
+
+// The device log has a browser as it has a client: its coming, its typing (with the bytes when
+// the log keeps them) and its going, marked as a browser's.
+class WebTypingLogged : public WebTyping {
+protected:
+    std::string moreIni() const override
+    {
+        std::filesystem::create_directories(logFolder());
+        return WebTyping::moreIni() + "[Log]\nFolder=" + logFolder() + "\nTypedBytes=1\n";
+    }
+    std::string logFolder() const { return prefix.file("log"); }
+    std::vector<devicelog::Record> logged() const
+    {
+        view->GetEngine()->DeviceLog().sync();
+        std::vector<devicelog::Record> all;
+        for (const auto& entry : std::filesystem::directory_iterator(logFolder())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            const devicelog::ParsedLog parsed = devicelog::parseLog(bytes.str());
+            all.insert(all.end(), parsed.records.begin(), parsed.records.end());
+        }
+        return all;
+    }
+};
+
+TEST_F(WebTypingLogged, TheDeviceLogHasTheBrowsersComingTypingAndGoing)
+{
+    std::string who;
+    {
+        Browser browser;
+        ASSERT_NO_FATAL_FAILURE(connected(browser));
+        who = "127.0.0.1 " + std::to_string(browser.socket.localPort()) + " (web)";
+        EXPECT_EQ("a", typed(browser, {"a", "KeyA"}));
+        browser.socket.close();
+        waitForViewers(0);
+    }
+    std::vector<std::string> events;
+    std::string typedBytes;
+    for (const devicelog::Record& r : logged()) {
+        if (r.kind == devicelog::Kind::Event && r.payload.find(who) != std::string::npos)
+            events.push_back(r.payload);
+        if (r.kind == devicelog::Kind::Typed && r.payload.rfind(who + "\n", 0) == 0)
+            typedBytes += r.payload.substr(who.size() + 1);
+    }
+    EXPECT_EQ(events, (std::vector<std::string> {"client connected " + who, "client typed " + who + ": 1 byte",
+                                                 "client left " + who + ": closed"}));
+    EXPECT_EQ("a", typedBytes);
 }
 
 // Browsers watch only unless [Web] BrowsersMayType says otherwise.
