@@ -253,6 +253,27 @@ const double* figureOf(const std::map<std::string, Results>& all, const std::str
     return f == r->second.end() ? nullptr : &f->second;
 }
 
+// The ratio columns of the table, each a relay against its anchor.
+struct RatioColumn {
+    const char* label;
+    const char* relay;
+    const char* anchor;
+};
+constexpr RatioColumn kRatioColumns[] = {
+    {"srv/s2n-tuned", "BKVT100Serv", "ser2net-tuned"},
+    {"srv/s2n", "BKVT100Serv", "ser2net"},
+    {"srv/floor", "BKVT100Serv", "floor"},
+    {"srv/floor-1r", "BKVT100Serv", "floor-1read"},
+    {"shown/srv", "BKVT100Serv-shown", "BKVT100Serv"},
+    {"shown/s2n-t", "BKVT100Serv-shown", "ser2net-tuned"},
+    {"listed/srv", "BKVT100Serv-listed", "BKVT100Serv"},
+    {"logged/srv", "BKVT100Serv-logged", "BKVT100Serv"},
+    {"headless/srv", "BKVT100Serv-headless", "BKVT100Serv"},
+    {"headless/shown", "BKVT100Serv-headless", "BKVT100Serv-shown"},
+    {"telnet/srv", "BKVT100Serv-telnet", "BKVT100Serv"},
+    {"telnet/s2n-2217", "BKVT100Serv-telnet", "ser2net-rfc2217"},
+};
+
 void printRatio(const std::map<std::string, Results>& all, const std::string& server, const std::string& other,
                 const std::string& figure)
 {
@@ -288,9 +309,9 @@ void printTable(const std::map<std::string, Results>& all)
     std::printf("\n%-26s %-7s", "figure", "unit");
     for (const RelaySetup& setup : kRelays)
         std::printf(" %14s", setup.name.c_str());
-    std::printf(" %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s %13s\n", "srv/s2n-tuned", "srv/s2n", "srv/floor", "srv/floor-1r",
-                "shown/srv", "shown/s2n-t", "listed/srv", "logged/srv", "headless/srv", "headless/shown", "telnet/srv",
-                "telnet/s2n-2217");
+    for (const RatioColumn& column : kRatioColumns)
+        std::printf(" %13s", column.label);
+    std::printf("\n");
     for (const Figure& f : figures()) {
         std::printf("%-26s %-7s", f.name.c_str(), f.unit.c_str());
         for (const RelaySetup& setup : kRelays) {
@@ -302,18 +323,8 @@ void printTable(const std::map<std::string, Results>& all)
             else
                 std::printf(" %14.2f", *value);
         }
-        printRatio(all, "BKVT100Serv", "ser2net-tuned", f.name);
-        printRatio(all, "BKVT100Serv", "ser2net", f.name);
-        printRatio(all, "BKVT100Serv", "floor", f.name);
-        printRatio(all, "BKVT100Serv", "floor-1read", f.name);
-        printRatio(all, "BKVT100Serv-shown", "BKVT100Serv", f.name);
-        printRatio(all, "BKVT100Serv-shown", "ser2net-tuned", f.name);
-        printRatio(all, "BKVT100Serv-listed", "BKVT100Serv", f.name);
-        printRatio(all, "BKVT100Serv-logged", "BKVT100Serv", f.name);
-        printRatio(all, "BKVT100Serv-headless", "BKVT100Serv", f.name);
-        printRatio(all, "BKVT100Serv-headless", "BKVT100Serv-shown", f.name);
-        printRatio(all, "BKVT100Serv-telnet", "BKVT100Serv", f.name);
-        printRatio(all, "BKVT100Serv-telnet", "ser2net-rfc2217", f.name);
+        for (const RatioColumn& column : kRatioColumns)
+            printRatio(all, column.relay, column.anchor, f.name);
         std::printf("%s\n", f.lowerIsBetter ? "   (lower is better)" : "");
     }
 }
