@@ -2,7 +2,6 @@
 // start byte at every start, typed text to the port and never to the clients, the device's
 // screen in the terminal, the commands, the frame's bars, menus and accelerators.
 #include "components/host/vt.h"
-#include "platform/help/viewerchannel.h"
 #include "platform/framework/frames.h"
 #include "platform/framework/printing.h"
 #include "server/aboutdlg.h"
@@ -12,6 +11,7 @@
 #include "server/serial/serialcommdialog.h"
 #include "server/servermessages.h"
 #include "server/serverstrings.h"
+#include "tests/server/helpcall.h"
 #include "tests/server/inprocess.h"
 #include "tests/server/serial/breakrecorder.h"
 
@@ -21,8 +21,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -398,16 +396,8 @@ TEST_F(ServerWindow, TheServersDialogTextsFitTheirControls)
 TEST_F(ServerWindow, HelpContentsOpensTheHelpFileBesideTheProgramAtItsIntroduction)
 {
     start();
-    QLocalServer viewer;
-    ASSERT_TRUE(viewer.listen(QString::fromStdString(help::viewerSocketPath()))) << viewer.errorString().toStdString();
-    EXPECT_TRUE(frame->routeCommand(ID_HELP_CONTENTS));
-    ASSERT_TRUE(viewer.waitForNewConnection(20000));
-    QLocalSocket* call = viewer.nextPendingConnection();
-    QByteArray location;
-    while (call->waitForReadyRead(20000))
-        location += call->readAll();
-    location += call->readAll();
-    EXPECT_EQ(location.toStdString(), builtProgram("Tidewire Help.chm") + "::/Introducing Tidewire.htm");
+    const std::string location = helpLocationAskedBy([&] { EXPECT_TRUE(frame->routeCommand(ID_HELP_CONTENTS)); });
+    EXPECT_EQ(location, builtProgram("Tidewire Help.chm") + "::/Introducing Tidewire.htm");
 }
 
 TEST_F(ServerWindow, PrintThroughTheStandardDialogGivesOneBlankPage)

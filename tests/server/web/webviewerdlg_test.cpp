@@ -2,17 +2,15 @@
 // open with (each with its own text), and what it takes is saved and listened on at once; Copy
 // puts the link on the clipboard, Renew makes a new token only when the operator agrees, Help
 // opens the topic "Watching in a browser".
-#include "platform/help/viewerchannel.h"
 #include "server/serverstrings.h"
 #include "server/web/webviewerdlg.h"
+#include "tests/server/helpcall.h"
 #include "tests/server/inprocess.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -202,19 +200,11 @@ TEST_F(WebViewerDialog, ANewDoorGetsATokenToShow)
 // The help viewer is a process of its own; the test stands in for the running viewer.
 TEST_F(WebViewerDialog, HelpOpensItsTopic)
 {
-    QLocalServer viewer;
-    ASSERT_TRUE(viewer.listen(QString::fromStdString(help::viewerSocketPath()))) << viewer.errorString().toStdString();
     CWebViewerDlg dialog(WebSettings {});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::keyClick(&dialog, Qt::Key_F1);
-    ASSERT_TRUE(viewer.waitForNewConnection(20000));
-    QLocalSocket* call = viewer.nextPendingConnection();
-    QByteArray location;
-    while (call->waitForReadyRead(20000))
-        location += call->readAll();
-    location += call->readAll();
-    EXPECT_EQ(location.toStdString(), builtProgram("Tidewire Help.chm") + "::/Watching in a browser.htm");
+    const std::string location = helpLocationAskedBy([&] { QTest::keyClick(&dialog, Qt::Key_F1); });
+    EXPECT_EQ(location, builtProgram("Tidewire Help.chm") + "::/Watching in a browser.htm");
 }
 
 // The dialog in the server window: TCP-IP > Web Viewer... saves to server.ini and reopens the door.
