@@ -2,6 +2,7 @@
 // and in the abstract namespace; without $NOTIFY_SOCKET nothing is sent.
 #include "platform/base/filedescriptor.h"
 #include "platform/base/servicenotify.h"
+#include "platform/base/unixaddress.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,8 @@ namespace {
 FileDescriptor boundSocket(const std::string& name)
 {
     FileDescriptor fd(::socket(AF_UNIX, SOCK_DGRAM, 0));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.data(), name.size());
-    if (name[0] == '@')
-        address.sun_path[0] = '\0';
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+    sockaddr_un address;
+    const socklen_t size = unixSocketAddress(name, address);
     EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), size), 0) << std::strerror(errno);
     return fd;
 }

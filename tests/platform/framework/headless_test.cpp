@@ -2,6 +2,7 @@
 // journal priorities only when standard error is the journal) and the unattended answers.
 #include "platform/base/filedescriptor.h"
 #include "platform/framework/headless.h"
+#include "platform/base/unixaddress.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,8 @@ namespace {
 FileDescriptor listeningAt(const std::string& path)
 {
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM, 0));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    if (path[0] == '@')
-        address.sun_path[0] = '\0';
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+    sockaddr_un address;
+    const socklen_t size = unixSocketAddress(path, address);
     EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), size), 0) << std::strerror(errno);
     EXPECT_EQ(::listen(fd.get(), 1), 0);
     return fd;
