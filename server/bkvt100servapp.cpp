@@ -45,11 +45,12 @@ bool CBKVT100ServApp::InitInstance()
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         [] { return std::make_unique<CBKVT100ServDoc>(); }, [] { return new CChildFrame; },
-        [unattended = m_unattended] { return new CBKVT100ServView(unattended); }));
+        [this] { return new CBKVT100ServView(m_unattended, m_statusBar); }));
     tidewire::setAppName(tidewire::loadString(IDR_MAINFRAME));
     auto frame = std::make_unique<CMainFrame>(this);
     if (!frame->LoadFrame())
         return false;
+    m_statusBar = frame->statusBarPanes();
     QApplication::setWindowIcon(programIcon());
     setMainFrame(std::move(frame));
     if (!m_unattended)

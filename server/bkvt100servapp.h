@@ -5,6 +5,7 @@
 #include "platform/framework/app.h"
 
 class CServerEngineWnd;
+class CStatusBar;
 
 class CBKVT100ServApp : public CWinApp {
 public:
@@ -22,4 +23,5 @@ public:
 private:
     bool m_comInitialized = false;
     bool m_unattended;
+    CStatusBar* m_statusBar = nullptr;  // the main frame's, handed to each view it makes
 };

@@ -7,7 +7,6 @@
 #include "server/breakkey.h"
 #include "server/history/logdialog.h"
 #include "server/listeningdlg.h"
-#include "server/mainfrm.h"
 #include "server/serverhelp.h"
 #include "server/servermessages.h"
 #include "server/serversettings.h"
@@ -23,7 +22,8 @@ constexpr const char* kTerminalConfig = "BKVT100Config";
 constexpr SHORT kTerminalFont = 7;  // DEC medium
 }
 
-CBKVT100ServView::CBKVT100ServView(bool unattended) : m_unattended(unattended)
+CBKVT100ServView::CBKVT100ServView(bool unattended, CStatusBar* statusBar)
+    : m_report(this, statusBar), m_unattended(unattended)
 {
     bindMessage(serverMessages().serverStarted, this, &CBKVT100ServView::OnServerStarted);
     bindCommand(ID_PORT_CONFIGURATION, [this] { OnPortConfiguration(); });
@@ -163,8 +163,8 @@ bool CBKVT100ServView::writeToPort(const std::string& text)
 // quiet or nobody can connect.
 void CBKVT100ServView::Report::stateChanged(const EngineState& state)
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_view->window()))
-        frame->statusBarPanes()->setIdleMessage(DescribeEngineState(state));
+    if (m_statusBar)
+        m_statusBar->setIdleMessage(DescribeEngineState(state));
 }
 
 void CBKVT100ServView::OnPortConfiguration()

@@ -8,6 +8,7 @@
 #include "components/host/eventsink.h"
 #include "components/host/vt.h"
 #include "platform/framework/docview.h"
+#include "platform/framework/statusbar.h"
 #include "server/connectionlistdlg.h"
 #include "server/serverenginewnd.h"
 #include "server/web/webviewer.h"
@@ -17,8 +18,9 @@
 
 class CBKVT100ServView : public CView {
 public:
-    // `unattended`: its engine never asks (CServerEngineWnd::SetUnattended).
-    explicit CBKVT100ServView(bool unattended = false);
+    // `unattended`: its engine never asks (CServerEngineWnd::SetUnattended). `statusBar` (not
+    // owned; may be null) is the frame's, whose idle text says how the server stands.
+    explicit CBKVT100ServView(bool unattended = false, CStatusBar* statusBar = nullptr);
     ~CBKVT100ServView() override;
 
     void OnInitialUpdate() override;
@@ -66,15 +68,15 @@ private:
     // stands and what trouble it carries on with.
     class Report : public EngineReport {
     public:
-        explicit Report(CBKVT100ServView* view) : EngineReport(view), m_view(view) {}
+        Report(CBKVT100ServView* view, CStatusBar* statusBar) : EngineReport(view), m_statusBar(statusBar) {}
         void stateChanged(const EngineState& state) override;
 
     private:
-        CBKVT100ServView* m_view;
+        CStatusBar* m_statusBar;  // not owned; may be null
     };
 
     tidewire::host::CEventSinkMap m_eventSinks;
-    Report m_report {this};
+    Report m_report;
     std::unique_ptr<CServerEngineWnd> m_pEngine;
     bool m_unattended;
     std::unique_ptr<tidewire::host::CVt> m_pTerminal;
