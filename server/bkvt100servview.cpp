@@ -4,6 +4,7 @@
 #include "components/host/vtcontract.h"
 #include "platform/framework/guard.h"
 #include "platform/framework/messagebox.h"
+#include "platform/framework/statusbar.h"
 #include "server/breakkey.h"
 #include "server/history/logdialog.h"
 #include "server/listeningdlg.h"

@@ -8,13 +8,14 @@
 #include "components/host/eventsink.h"
 #include "components/host/vt.h"
 #include "platform/framework/docview.h"
-#include "platform/framework/statusbar.h"
 #include "server/connectionlistdlg.h"
 #include "server/serverenginewnd.h"
 #include "server/web/webviewer.h"
 
 #include <memory>
 #include <string>
+
+class CStatusBar;
 
 class CBKVT100ServView : public CView {
 public:
